@@ -1,0 +1,32 @@
+// One picture file loaded as a managed texture of the shared device, with the rectangle of
+// the texture that holds the picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/window.h"
+#include "graphics/texture.h"
+
+class Sprite {
+ public:
+  Sprite() = default;
+  ~Sprite() { Release(); }
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
+
+  // Loads the file with the given loader parameters; 1 on success, 0 on failure (the sprite
+  // is then empty). Releases any earlier texture first.
+  int Load(const std::string& fileName, uint32_t width, uint32_t height, uint32_t mipLevels,
+           uint32_t usage, TextureFormat format, TexturePool pool, uint32_t filter,
+           uint32_t mipFilter, uint32_t colorKey, void* palette);
+  // The load every caller of the editor makes: default size, one level, the file's format,
+  // managed pool, no filtering, no colour key, no palette.
+  int LoadPicture(const std::string& fileName);
+  // Harmless when empty, twice, and after the device is gone.
+  void Release();
+
+  Texture* texture = nullptr;
+  ImageInfo imageInfo{};
+  Rect sourceRect{};
+};

@@ -1,0 +1,73 @@
+#include "resources/texts.h"
+
+#include "app/cp932.h"
+
+namespace texts {
+
+namespace {
+
+Texts Make() {
+  auto L = [](const char* utf8) { return cp932::Literal(utf8); };
+  Texts t;
+  t.titleFormat = L("Veltrane パイロットエディター Ver.%.3f");
+  t.error = L("エラー");
+  t.confirm = L("確認");
+  t.confirmExit = L("終了しますか？");
+  t.soundInitFailed = L("DirectSound初期化失敗");
+  t.graphicsInitFailed = L("DirectGraphics初期化失敗");
+  t.initWindow = L("InitWindow");
+  t.play = L("再生");
+  t.stop = L("停止");
+  t.badVariable = L("変数番号が不正");
+  t.getInt = L("GetInt");
+  t.unknownScript = L("不明なスクリプト。読み込み中断");
+  t.badAnimeNo = L("不正なAnimeNo");
+  t.basePicture = L("基本画像");
+  t.notSet = L("--設定なし--");
+  const char* groups[7] = {"攻撃", "強攻撃", "ダメージ", "死亡", "破壊", "復活", "起き上がり"};
+  for (int i = 0; i < 7; ++i) t.soundGroups[i] = L(groups[i]);
+  t.soundError = L("DirectSoundエラー");
+  t.dsCreateFailed = L("DirectSoundオブジェクトの作成に失敗");
+  t.dsCooperativeFailed = L("協調レベルの設定に失敗");
+  t.dsPrimaryFailed = L("プライマリバッファの作成に失敗");
+  t.dsListenerFailed = L("リスナーの作成に失敗");
+  t.dsSecondaryFailed = L("セカンダリバッファを作成に失敗");
+  t.dsBuffer8Failed = L("IDirectSoundBuffer8インターフェイスの取得に失敗");
+  t.dsDuplicateFailed = L("DuplicateSoundBufferエラー");
+  t.ds3DBufferFailed = L("IDirectSound3DBuffer8インターフェイスの取得に失敗");
+  t.dsLockFailed = L("バッファのロックに失敗");
+  t.d3dInitFailed = L("Direct3Dの初期化に失敗。");
+  t.d3dInit = L("Direct3D初期化");
+  t.pictureFilter = L("画像ファイル");
+  t.soundFilter = L("音声ファイル");
+  t.pilotFilter = L("Pilotファイル");
+  t.allFilesFilter = L("全てのファイル");
+  t.pictureDialogTitle = L("画像ファイル開く");
+  t.soundDialogTitle = L("音声ファイル開く");
+  t.pilotDialogTitle = L("Pilotファイル開く");
+  t.folderPickerTitle = L("保存フォルダ選択(ここにパイロット名のフォルダが作成されます)");
+  t.enterPilotName = L("パイロット名を入力してください");
+  t.saveFailed = L("保存できなかったファイルがあります");
+  t.badPilotName = L("パイロット名に使えない文字が含まれています");
+  t.sameNameDiffers = L("同じ名前の異なるファイルがあります");
+  t.badFileName = L("ファイル名に使えない文字が含まれています");
+  t.menuFile = L("ファイル(&F)");
+  t.menuOpen = L("Pilotデータファイル開く(&O)");
+  t.menuSave = L("Pilotデータファイル保存(&A)");
+  t.menuExit = L("終了(&X)");
+  return t;
+}
+
+}  // namespace
+
+const Texts& T() {
+  static const Texts texts = Make();
+  return texts;
+}
+
+std::string Utf8(const std::string& cp932Text) {
+  auto r = cp932::ToUtf8(cp932Text);
+  return r ? *r : std::string("?");
+}
+
+}  // namespace texts

@@ -1,0 +1,54 @@
+// Every fixed text the editor shows or writes, in one place, converted once to code page 932.
+#pragma once
+
+#include <string>
+
+namespace texts {
+
+struct Texts {
+  // frame and editor window
+  std::string titleFormat;        // "Veltrane パイロットエディター Ver.%.3f"
+  std::string error;              // "エラー"
+  std::string confirm;            // "確認"
+  std::string confirmExit;        // "終了しますか？"
+  std::string soundInitFailed;    // "DirectSound初期化失敗"
+  std::string graphicsInitFailed; // "DirectGraphics初期化失敗"
+  std::string initWindow;         // "InitWindow"
+  std::string play;               // "再生"
+  std::string stop;               // "停止"
+  // script tokenizer and reader
+  std::string badVariable;        // "変数番号が不正"
+  std::string getInt;             // "GetInt"
+  std::string unknownScript;      // "不明なスクリプト。読み込み中断"
+  std::string badAnimeNo;         // "不正なAnimeNo"
+  // slots
+  std::string basePicture;        // "基本画像"
+  std::string notSet;             // "--設定なし--"
+  std::string soundGroups[7];     // "攻撃" ... "起き上がり"
+  // sound device
+  std::string soundError;         // "DirectSoundエラー"
+  std::string dsCreateFailed, dsCooperativeFailed, dsPrimaryFailed, dsListenerFailed,
+      dsSecondaryFailed, dsBuffer8Failed, dsDuplicateFailed, ds3DBufferFailed, dsLockFailed;
+  // graphics device
+  std::string d3dInitFailed;      // "Direct3Dの初期化に失敗。"
+  std::string d3dInit;            // "Direct3D初期化"
+  // file commands
+  std::string pictureFilter, soundFilter, pilotFilter, allFilesFilter;
+  std::string pictureDialogTitle, soundDialogTitle, pilotDialogTitle, folderPickerTitle;
+  std::string enterPilotName;     // "パイロット名を入力してください"
+  std::string saveFailed;         // "保存できなかったファイルがあります"
+  std::string badPilotName;       // "パイロット名に使えない文字が含まれています"
+  std::string sameNameDiffers;    // "同じ名前の異なるファイルがあります"
+  std::string badFileName;        // "ファイル名に使えない文字が含まれています"
+  // menu
+  std::string menuFile, menuOpen, menuSave, menuExit;
+};
+
+// The texts, converted on first use.
+const Texts& T();
+
+// The UTF-8 form of a code page 932 text, for messages on a terminal; "?" never appears for
+// valid input.
+std::string Utf8(const std::string& cp932Text);
+
+}  // namespace texts

@@ -1,0 +1,33 @@
+// One playable voice clip: its buffers in a priority list and the cursor of the next play.
+#pragma once
+
+#include <string>
+
+#include "sound/priority_list.h"
+#include "sound/sound_device.h"
+#include "sound/wave_source.h"
+
+struct VoiceBuffer : PriorityNode {
+  SoundBuffer* buffer = nullptr;      // owned reference
+  Sound3DBuffer* buffer3D = nullptr;  // owned reference, only with 3D
+};
+
+class Voice {
+ public:
+  Voice() = default;
+  ~Voice();
+  Voice(const Voice&) = delete;
+  Voice& operator=(const Voice&) = delete;
+
+  // Decodes the Ogg Vorbis file and creates its buffers; false when there is no sound device,
+  // the file does not decode, or a buffer cannot be made (that failure shows its message).
+  bool LoadOggFile(const std::string& path, bool with3D, int copies);
+  bool CreateBuffers(const WaveSource& source, bool with3D, int copies);
+  // Starts the cursor's buffer from position 0 at the group's volume; null when empty.
+  VoiceBuffer* Play(int group, bool loop);
+  void Stop();
+  void Release();
+
+  VoiceBuffer* cursor = nullptr;
+  PriorityList<VoiceBuffer> buffers;
+};
