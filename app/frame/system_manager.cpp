@@ -1,0 +1,50 @@
+#include "app/frame/system_manager.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "app/cp932.h"
+#include "graphics/direct_graphics.h"
+
+namespace {
+
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (!::getcwd(buffer, sizeof buffer)) return {};
+  auto path = cp932::FromNativePath(buffer);
+  if (!path) return {};
+  // Kept within the 256-byte field, never cutting a double-byte character.
+  size_t end = 0;
+  for (size_t i = 0; i < path->size();) {
+    size_t step = cp932::IsLeadByte(static_cast<unsigned char>((*path)[i])) ? 2 : 1;
+    if (i + step > 255) break;
+    i += step;
+    end = i;
+  }
+  return path->substr(0, end);
+}
+
+}  // namespace
+
+SystemManager::SystemManager() : startDirectory(CurrentDirectory()) {
+  camera.view = MatrixIdentity();
+  camera.world = MatrixIdentity();
+}
+
+SystemManager& SystemManager::Instance() {
+  static SystemManager manager;
+  return manager;
+}
+
+void SystemManager::RunFrame() {
+  DirectGraphics& graphics = DirectGraphics::Instance();
+  if (graphics.deviceLost) {
+    if (graphics.RecoverDevice() == 1) return;  // still lost: no tick, no sleep
+    graphics.deviceLost = 0;
+  }
+  uint32_t t0 = clock->Milliseconds();
+  if (scene) scene->Tick();
+  uint32_t elapsed = clock->Milliseconds() - t0;  // unsigned: right across the counter's wrap
+  if (elapsed < kFrameMilliseconds) clock->Sleep(kFrameMilliseconds - elapsed);
+}
