@@ -1,0 +1,19 @@
+// The Delete key of the picture and sound lists empties the selected slot.
+#include "app/dialog.h"
+#include "pilot/pilot_editor.h"
+
+void PilotEditor::PictureListKey(int virtualKey) {
+  int slot = pictureList.GetCurSel();
+  if (virtualKey != kVirtualKeyDelete || slot < 0 || slot >= pictureCount) return;
+  pictures[slot].Clear();
+  RefreshPictureList();
+  pictureList.SetCurSel(slot);
+}
+
+void PilotEditor::SoundListKey(int virtualKey) {
+  int slot = soundList.GetCurSel();
+  if (virtualKey != kVirtualKeyDelete || slot < 0 || slot >= soundCount) return;
+  sounds[slot].Clear();
+  RefreshSoundList();
+  soundList.SetCurSel(slot);
+}

@@ -1,0 +1,244 @@
+#include "editor/main_dialog.h"
+
+#include <cstdio>
+
+#include "app/frame/system_manager.h"
+#include "app/modal.h"
+#include "app/window_system.h"
+#include "editor/list_lines.h"
+#include "graphics/direct_graphics.h"
+#include "pilot/pilot_editor.h"
+#include "resources/texts.h"
+
+Window* PreviewWindowHandle = nullptr;
+
+namespace {
+
+constexpr double kVersion = 1.0;
+constexpr size_t kTextBuffer = 256;  // edit boxes are read back through 256 bytes
+
+void ResizeKeepingPosition(Window* window, int width, int height) {
+  if (!window) return;
+  Rect r = window->GetWindowRect();
+  window->MoveWindow(r.left, r.top, width, height);
+}
+
+}  // namespace
+
+intptr_t MainDlgProc(Dialog& dialog, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  return PilotEditor::Instance().DlgProc(dialog, message, wparam, lparam);
+}
+
+intptr_t PreviewDlgProc(Dialog& dialog, uint32_t message, uintptr_t, intptr_t) {
+  if (message != msg::kInitDialog) return 0;
+  PreviewWindowHandle = &dialog.Self();
+  const SystemManager& system = SystemManager::Instance();
+  PreviewWindowHandle->MoveWindow(0, 0, system.previewWidth, system.previewHeight);
+  return 1;
+}
+
+void PilotEditor::StopAllVoices() {
+  for (int i = 0; i < soundCount; ++i) sounds[i].voice.Stop();
+}
+
+bool PilotEditor::InitDialog(Dialog& window) {
+  dialog = &window;
+  char title[256];
+  std::snprintf(title, sizeof title, texts::T().titleFormat.c_str(), kVersion);
+  dialog->SetTitle(title);
+
+  CreatePictureSlots(kSlotCount);
+  pictureList.Attach(dialog, ids::kPictureList);
+  pictureList.Subclass([](int key) { PilotEditor::Instance().PictureListKey(key); });
+  RefreshPictureList();
+
+  CreateSoundSlots(kSlotCount);
+  soundList.Attach(dialog, ids::kSoundList);
+  soundList.Subclass([](int key) { PilotEditor::Instance().SoundListKey(key); });
+  RefreshSoundList();
+
+  animationList.Attach(dialog, ids::kAnimationList);
+  for (int a = 0; a < PilotData::kAnimationCount; ++a)
+    animationList.AddString("Animation" + std::to_string(a));
+
+  stepList.Attach(dialog, ids::kStepList);
+  pictureCombo.Attach(dialog, ids::kPictureCombo);
+  soundCombo.Attach(dialog, ids::kSoundCombo);
+
+  dialog->SetIcon("ICON");
+
+  pictureBox = dialog->Item(ids::kPictureBox);
+  stepPictureBox = dialog->Item(ids::kStepPictureBox);
+  animationPreviewBox = dialog->Item(ids::kAnimationPreviewBox);
+  ResizeKeepingPosition(pictureBox, 200, 150);
+  ResizeKeepingPosition(stepPictureBox, 100, 75);
+  ResizeKeepingPosition(animationPreviewBox, 200, 150);
+
+  dialog->CreateChild("D3DDLG", PreviewDlgProc);
+  SystemManager& system = SystemManager::Instance();
+  system.previewWidth = 200;
+  system.previewHeight = 150;
+
+  DirectGraphics& graphics = DirectGraphics::Instance();
+  if (!PreviewWindowHandle ||
+      !graphics.InitDevice(PreviewWindowHandle, system.previewWidth, system.previewHeight)) {
+    ShowMessage(&dialog->Self(), texts::T().graphicsInitFailed, texts::T().initWindow,
+                MbButtons::Ok, MbIcon::None);
+    return false;
+  }
+  graphics.SetDefaultStates();
+
+  pictureNameBuffer = system.startDirectory + "\\*.*";
+  soundNameBuffer = system.startDirectory + "\\*.ogg";
+  pilotNameBuffer = system.startDirectory + "\\pilot.spt";
+
+  PreviewWindowHandle->MoveWindow(490, 530, system.previewWidth, system.previewHeight);
+  return true;
+}
+
+intptr_t PilotEditor::DlgProc(Dialog& window, uint32_t message, uintptr_t wparam, intptr_t) {
+  switch (message) {
+    case msg::kInitDialog:
+      return InitDialog(window) ? 1 : 0;
+    case msg::kCommand:
+      Command(CommandId(wparam), CommandCode(wparam));
+      return 1;
+    case msg::kPaint:
+      DrawStepThumbnail();
+      return 0;
+    case msg::kClose:
+      if (ShowMessage(&dialog->Self(), texts::T().confirmExit, texts::T().confirm,
+                      MbButtons::YesNo, MbIcon::Question) == MbResult::Yes)
+        dialog->Destroy();
+      return 1;
+    case msg::kDestroy:
+      if (WindowSystem* windows = CurrentWindowSystem()) windows->PostQuitMessage(0);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void PilotEditor::Command(int id, int code) {
+  const int animation = animationList.GetCurSel();
+  const int step = stepList.GetCurSel();
+  const bool haveStep = animation >= 0 && step >= 0;
+  auto* steps = animation >= 0 ? &pilot.animations[animation] : nullptr;
+  switch (id) {
+    case ids::kMenuOpen:
+      OpenPilotCommand();
+      break;
+    case ids::kMenuSave:
+      SavePilotCommand();
+      break;
+    case ids::kMenuExit:
+      dialog->PostClose();
+      break;
+    case ids::kPictureList:
+      if (code == notify::kListSelChange) DrawPictureThumbnail();
+      if (code == notify::kListDblClk) AddPictureFiles();
+      break;
+    case ids::kSoundList:
+      if (code == notify::kListSelChange) {
+        int slot = soundList.GetCurSel();
+        if (slot >= 0 && slot < soundCount) {
+          StopAllVoices();
+          sounds[slot].voice.Play(0, false);
+        }
+      }
+      if (code == notify::kListDblClk) AddSoundFiles();
+      break;
+    case ids::kAnimationList:
+      if (code == notify::kListSelChange) {
+        RefreshStepList(animation);
+        dialog->SetItemText(ids::kDisplayTime, "");
+        pictureCombo.ResetContent();
+        soundCombo.ResetContent();
+      }
+      break;
+    case ids::kStepList:
+      if (code == notify::kListSelChange) {
+        ShowStep(animation, step);
+        DrawStepThumbnail();
+      }
+      break;
+    case ids::kDisplayTime:
+      if (code == notify::kEditUpdate && haveStep && step < static_cast<int>(steps->size())) {
+        int32_t value = ParseDisplayTime(dialog->GetItemText(ids::kDisplayTime, kTextBuffer));
+        (*steps)[step].wait = static_cast<int16_t>(value);
+        RefreshStepLine(animation, step);
+      }
+      break;
+    case ids::kPictureCombo:
+      if (code == notify::kComboSelChange && haveStep && step < static_cast<int>(steps->size())) {
+        (*steps)[step].pic = static_cast<int8_t>(pictureCombo.GetCurSel());
+        RefreshStepLine(animation, step);
+        DrawStepThumbnail();
+      }
+      break;
+    case ids::kSoundCombo:
+      if (code == notify::kComboSelChange && haveStep && step < static_cast<int>(steps->size())) {
+        (*steps)[step].sound = static_cast<int8_t>(soundCombo.GetCurSel());
+        RefreshStepLine(animation, step);
+      }
+      break;
+    case ids::kNoSound:
+      if (haveStep && step < static_cast<int>(steps->size())) {
+        (*steps)[step].sound = -1;
+        ShowStep(animation, step);
+      }
+      break;
+    case ids::kAddStep:
+      if (animation >= 0) AddStep(animation, step);
+      break;
+    case ids::kDeleteStep:
+      if (haveStep && stepList.GetCount() >= 2) DeleteStep(animation, step);
+      break;
+    case ids::kPlay:
+      PlayStop(animation);
+      break;
+    case ids::kPilotName:
+      if (code == notify::kEditUpdate) pilot.name = dialog->GetItemText(ids::kPilotName, kTextBuffer);
+      break;
+    case ids::kMessage:
+      if (code == notify::kEditUpdate && animation >= 0)
+        pilot.messages[animation] = dialog->GetItemText(ids::kMessage, kTextBuffer);
+      break;
+    default:
+      break;
+  }
+}
+
+void PilotEditor::AddStep(int animation, int step) {
+  int at = step < 0 ? 0 : step + 1;
+  pilot.animations[animation].Insert(at, AnimationStep{});
+  RefreshStepList(animation);
+  stepList.SetCurSel(at);
+  ShowStep(animation, at);
+}
+
+void PilotEditor::DeleteStep(int animation, int step) {
+  pilot.animations[animation].Erase(step);
+  RefreshStepList(animation);
+  stepList.SetCurSel(step);
+  // The fields follow the selection, so they never keep showing the erased step.
+  ShowStep(animation, stepList.GetCurSel());
+  DrawStepThumbnail();
+}
+
+void PilotEditor::PlayStop(int animation) {
+  if (previewPlaying) {
+    previewPlaying = false;
+    dialog->SetItemText(ids::kPlay, texts::T().play);
+    return;
+  }
+  if (animation < 0) return;
+  previewAnimation = animation;
+  previewPlaying = true;
+  previewFramesLeft = 0;
+  previewStep = -1;
+  previewPicture = 0;
+  previewSound = 0;
+  StopAllVoices();
+  dialog->SetItemText(ids::kPlay, texts::T().stop);
+}
