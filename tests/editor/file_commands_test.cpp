@@ -1,0 +1,112 @@
+// Opening and saving whole pilots from the menu, through answered dialogs and real folders.
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+using namespace qt_test_driver;
+
+class FileCommands : public EditorTest {};
+
+TEST_F(FileCommands, SaveAndOpenRoundTrip) {
+  MakePicture("base.png", 16, 16, 0xFFFF0000);
+  MakePicture("表.png", 16, 16, 0xFF00FF00);  // a name whose trail byte is 0x5C
+  MakeClip("hit.ogg");
+  AddPictures(0, {"base.png", "表.png"});
+  AddSounds(20, {"hit.ogg"});
+  ReplaceTextByTyping(*dialog, ids::kPilotName, Cp("ヒカリ"));
+  SelectListLine(*dialog, ids::kAnimationList, 0);
+  ReplaceTextByTyping(*dialog, ids::kMessage, Cp("出撃！"));
+  SelectListLine(*dialog, ids::kStepList, 0);
+  ReplaceTextByTyping(*dialog, ids::kDisplayTime, "30");
+  SelectComboLine(*dialog, ids::kPictureCombo, 1);
+  SelectComboLine(*dialog, ids::kSoundCombo, 20);
+
+  modal.folderAnswers.push_back(folder / "out");
+  ASSERT_EQ(mkdir((folder / "out").c_str(), 0755), 0);
+  ChooseMenuItem(*dialog, ids::kMenuSave);
+  ASSERT_EQ(modal.folderTitles.size(), 1u);
+  EXPECT_EQ(Utf8(modal.folderTitles[0]), "保存フォルダ選択(ここにパイロット名のフォルダが作成されます)");
+  EXPECT_TRUE(modal.messages.empty());
+  const std::string saved = folder / "out/ヒカリ";
+  EXPECT_TRUE(fixtures::Exists(saved + "/pic/表.png"));
+  EXPECT_EQ(fixtures::ReadFile(saved + "/pilot.txt"), Cp("ヒカリ"));
+
+  // Open it into an editor that holds something else.
+  ReplaceTextByTyping(*dialog, ids::kPilotName, "other");
+  editor.pilot.animations[5][0].wait = 99;
+  modal.openAnswers.push_back(OpenFileChoice{Cp(saved), {"pilot.spt"}});
+  ChooseMenuItem(*dialog, ids::kMenuOpen);
+  EXPECT_TRUE(modal.messages.empty());
+  EXPECT_EQ(Text(ids::kPilotName), "ヒカリ");
+  EXPECT_EQ(editor.pilot.name, Cp("ヒカリ"));
+  EXPECT_EQ(editor.pilot.messages[0], Cp("出撃！"));
+  EXPECT_EQ(editor.pilot.animations[5][0].wait, 0);
+  EXPECT_EQ(editor.pilot.animations[0][0], (AnimationStep{30, 1, 20}));
+  EXPECT_EQ(editor.pictures[1].fileName, Cp("表.png"));
+  EXPECT_EQ(editor.pictures[1].directory, "");
+  EXPECT_NE(editor.pictures[1].sprite.texture, nullptr);
+  EXPECT_NE(editor.sounds[20].voice.cursor, nullptr);
+  EXPECT_EQ(Line(ids::kSoundList, 20),
+            "[20-ダメージ]hit.ogg - " + std::to_string(editor.sounds[20].fileSize) + " byte");
+  EXPECT_EQ(dialog->ListGetCurSel(ids::kAnimationList), -1);  // the step side starts empty
+  EXPECT_EQ(dialog->ListGetCount(ids::kStepList), 0);
+  EXPECT_EQ(editor.pilotNameBuffer, Cp(saved) + "\\pilot.spt");
+}
+
+TEST_F(FileCommands, SaveWithoutANameAsksForOneAndShowsNoPicker) {
+  ChooseMenuItem(*dialog, ids::kMenuSave);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(Utf8(modal.messages[0].text), "パイロット名を入力してください");
+  EXPECT_EQ(Utf8(modal.messages[0].caption), "エラー");
+  EXPECT_TRUE(modal.folderTitles.empty());
+}
+
+TEST_F(FileCommands, SaveFailuresAndRefusalsAreShown) {
+  ReplaceTextByTyping(*dialog, ids::kPilotName, "a/b");
+  modal.folderAnswers.push_back(folder.path());
+  ChooseMenuItem(*dialog, ids::kMenuSave);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(Utf8(modal.messages[0].text), "パイロット名に使えない文字が含まれています");
+  EXPECT_FALSE(fixtures::Exists(folder / "a"));
+
+  ReplaceTextByTyping(*dialog, ids::kPilotName, "P");
+  modal.folderAnswers.push_back(folder / "not-there");
+  ChooseMenuItem(*dialog, ids::kMenuSave);
+  ASSERT_EQ(modal.messages.size(), 2u);
+  EXPECT_EQ(Utf8(modal.messages[1].text).rfind("保存できなかったファイルがあります", 0), 0u);
+}
+
+TEST_F(FileCommands, OpeningAFolderWithoutANameEmptiesTheNameBox) {
+  ASSERT_EQ(mkdir((folder / "p").c_str(), 0755), 0);
+  fixtures::WriteFile(folder / "p/pilot.spt", "Animation(0)\r\n#5;\r\n");
+  ReplaceTextByTyping(*dialog, ids::kPilotName, "old");
+  modal.openAnswers.push_back(OpenFileChoice{folder / "p", {"pilot.spt"}});
+  ChooseMenuItem(*dialog, ids::kMenuOpen);
+  EXPECT_EQ(Text(ids::kPilotName), "");
+  EXPECT_EQ(editor.pilot.name, "");
+  EXPECT_EQ(editor.pilot.animations[0][0].wait, 5);
+}
+
+TEST_F(FileCommands, ScriptErrorsAreShownAndTheOpenGoesOn) {
+  ASSERT_EQ(mkdir((folder / "q").c_str(), 0755), 0);
+  fixtures::WriteFile(folder / "q/pilot.spt", "Animation(0)\r\n#7;\r\nBogus\r\n");
+  fixtures::WriteFile(folder / "q/pilot.txt", "Q");
+  modal.openAnswers.push_back(OpenFileChoice{folder / "q", {"pilot.spt"}});
+  ChooseMenuItem(*dialog, ids::kMenuOpen);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(Utf8(modal.messages[0].text), "不明なスクリプト。読み込み中断");
+  EXPECT_EQ(modal.messages[0].caption, "");
+  EXPECT_EQ(Text(ids::kPilotName), "Q");
+  EXPECT_EQ(editor.pilot.animations[0][0].wait, 7);
+}
+
+TEST_F(FileCommands, CancelledOpenChangesNothing) {
+  editor.pilot.animations[0][0].wait = 42;
+  ChooseMenuItem(*dialog, ids::kMenuOpen);
+  ASSERT_EQ(modal.openRequests.size(), 1u);
+  EXPECT_EQ(Utf8(modal.openRequests[0].title), "Pilotファイル開く");
+  EXPECT_FALSE(modal.openRequests[0].multiSelect);
+  EXPECT_EQ(editor.pilot.animations[0][0].wait, 42);
+}
+
+}  // namespace

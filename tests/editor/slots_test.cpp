@@ -1,0 +1,161 @@
+// Picture and sound slots in the editor window: their lines, filling them from the open-file
+// dialog, the Delete key, and the two picture boxes.
+#include <QtTest/QTest>
+
+#include "graphics/direct_graphics.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+using namespace qt_test_driver;
+
+class Slots : public EditorTest {};
+
+TEST_F(Slots, AFreshEditorShowsFiftyEmptySlotsOfEachKind) {
+  ASSERT_EQ(dialog->ListGetCount(ids::kPictureList), 50);
+  ASSERT_EQ(dialog->ListGetCount(ids::kSoundList), 50);
+  EXPECT_EQ(Line(ids::kPictureList, 0), "[00-基本画像]--設定なし--");
+  EXPECT_EQ(Line(ids::kPictureList, 49), "[49]--設定なし--");
+  EXPECT_EQ(Line(ids::kSoundList, 0), "[00]--設定なし--");
+  EXPECT_EQ(Line(ids::kSoundList, 10), "[10-攻撃]--設定なし--");
+  EXPECT_EQ(Line(ids::kSoundList, 44), "[44-起き上がり]--設定なし--");
+  EXPECT_EQ(Line(ids::kSoundList, 45), "[45]--設定なし--");
+  EXPECT_EQ(dialog->ListGetCount(ids::kAnimationList), 10);
+  EXPECT_EQ(Line(ids::kAnimationList, 9), "Animation9");
+  EXPECT_EQ(Text(ids::kPlay), "再生");
+}
+
+TEST_F(Slots, ThreePicturesAtSlot48FillTheLastTwo) {
+  MakePicture("a.png", 8, 8, 0xFFFF0000);
+  MakePicture("b.png", 8, 8, 0xFF00FF00);
+  MakePicture("c.png", 8, 8, 0xFF0000FF);
+  AddPictures(48, {"a.png", "b.png", "c.png"});
+  EXPECT_EQ(editor.pictures[48].fileName, "a.png");
+  EXPECT_EQ(editor.pictures[49].fileName, "b.png");
+  EXPECT_EQ(editor.pictures[48].directory, folder.path());
+  EXPECT_NE(editor.pictures[48].sprite.texture, nullptr);
+  EXPECT_EQ(Line(ids::kPictureList, 49),
+            "[49]b.png - " + std::to_string(editor.pictures[49].fileSize) + " byte");
+  // The next use of the dialog starts from what the last one returned.
+  ASSERT_EQ(modal.openRequests.size(), 1u);
+  EXPECT_EQ(editor.pictureNameBuffer, folder.path() + "\\a.png");
+}
+
+TEST_F(Slots, AddingToSlotZeroKeepsItsTagAndAnUnreadableFileShowsZeroBytes) {
+  MakePicture("base.png", 8, 8, 0xFFFF0000);
+  AddPictures(0, {"base.png", "missing.png"});
+  EXPECT_EQ(Line(ids::kPictureList, 0),
+            "[00-基本画像]base.png - " + std::to_string(editor.pictures[0].fileSize) + " byte");
+  EXPECT_EQ(Line(ids::kPictureList, 1), "[01]missing.png - 0 byte");
+  EXPECT_EQ(editor.pictures[1].fileData, nullptr);
+  EXPECT_TRUE(modal.messages.empty());
+}
+
+TEST_F(Slots, NamesTheScriptCannotCarryAreRefused) {
+  MakePicture("ok.png", 8, 8, 0xFFFF0000);
+  MakePicture("a(1).png", 8, 8, 0xFFFF0000);
+  AddPictures(5, {"ok.png"});
+  AddPictures(5, {"a(1).png", "ok.png"});
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(Utf8(modal.messages[0].text), "ファイル名に使えない文字が含まれています\na(1).png");
+  EXPECT_EQ(Utf8(modal.messages[0].caption), "エラー");
+  EXPECT_EQ(editor.pictures[5].fileName, "ok.png");  // kept what it had
+  EXPECT_EQ(editor.pictures[6].fileName, "ok.png");
+
+  for (const char* bad : {"x=1.png", "b[2].png", "c;d.png", "e,f.png", "g)h.png"}) {
+    modal.messages.clear();
+    AddSounds(3, {bad});
+    EXPECT_EQ(modal.messages.size(), 1u) << bad;
+    EXPECT_EQ(editor.sounds[3].fileName, "") << bad;
+  }
+  modal.messages.clear();
+  AddPictures(9, {std::string(252, 'n')});  // "pic/" + name would pass 255 bytes
+  EXPECT_EQ(modal.messages.size(), 1u);
+}
+
+TEST_F(Slots, DoubleClickWithoutASelectedSlotDoesNothing) {
+  dialog->ListSetCurSel(ids::kPictureList, -1);
+  editor.AddPictureFiles();
+  EXPECT_TRUE(modal.openRequests.empty());
+}
+
+TEST_F(Slots, DeleteKeyEmptiesTheSelectedSlotOnly) {
+  MakePicture("p.png", 8, 8, 0xFFFF0000);
+  AddPictures(7, {"p.png"});
+  editor.pilot.animations[0][0].pic = 7;
+  SelectListLine(*dialog, ids::kPictureList, 7);
+  PressKey(*dialog, ids::kPictureList, Qt::Key_Delete);
+  EXPECT_EQ(Line(ids::kPictureList, 7), "[07]--設定なし--");
+  EXPECT_EQ(dialog->ListGetCurSel(ids::kPictureList), 7);
+  EXPECT_EQ(editor.pictures[7].fileData, nullptr);
+  EXPECT_EQ(editor.pictures[7].sprite.texture, nullptr);
+  EXPECT_EQ(editor.pilot.animations[0][0].pic, 7);  // steps keep their numbers
+
+  SelectListLine(*dialog, ids::kPictureList, 8);  // an empty slot: same text, same selection
+  PressKey(*dialog, ids::kPictureList, Qt::Key_Delete);
+  EXPECT_EQ(Line(ids::kPictureList, 8), "[08]--設定なし--");
+  EXPECT_EQ(dialog->ListGetCurSel(ids::kPictureList), 8);
+}
+
+TEST_F(Slots, DeleteKeyOnAPlayingSoundStopsAndReleasesIt) {
+  MakeClip("v.ogg");
+  AddSounds(12, {"v.ogg"});
+  ASSERT_NE(editor.sounds[12].voice.cursor, nullptr);
+  SelectListLine(*dialog, ids::kSoundList, 12);  // selecting a sound plays it
+  EXPECT_NE(std::find_if(sounds.log.begin(), sounds.log.end(),
+                         [](const std::string& l) { return l.find(".Play(") != std::string::npos; }),
+            sounds.log.end());
+  PressKey(*dialog, ids::kSoundList, Qt::Key_Delete);
+  EXPECT_EQ(Line(ids::kSoundList, 12), "[12-攻撃]--設定なし--");
+  EXPECT_EQ(editor.sounds[12].voice.cursor, nullptr);
+  EXPECT_EQ(sounds.LiveReferences(), 2);  // only the primary buffer and listener stay
+}
+
+TEST_F(Slots, BoxesShowPicturesAtTheirSizes) {
+  EXPECT_EQ(editor.pictureBox->GetWindowRect().Width(), 200);
+  EXPECT_EQ(editor.pictureBox->GetWindowRect().Height(), 150);
+  EXPECT_EQ(editor.stepPictureBox->GetWindowRect().Width(), 100);
+  EXPECT_EQ(editor.stepPictureBox->GetWindowRect().Height(), 75);
+  EXPECT_EQ(editor.animationPreviewBox->GetClientRect().Width(), 200);
+  EXPECT_EQ(editor.animationPreviewBox->GetClientRect().Height(), 150);
+
+  MakePicture("sq.png", 64, 64, 0xFFFF0000);
+  AddPictures(3, {"sq.png"});
+  SelectListLine(*dialog, ids::kPictureList, 4);  // an empty slot: plain grey
+  EXPECT_EQ(PictureExtent(ids::kPictureBox), QSize(0, 0));
+  SelectListLine(*dialog, ids::kPictureList, 3);
+  QSize big = PictureExtent(ids::kPictureBox);
+  EXPECT_NEAR(big.width(), 64, 2);
+  EXPECT_NEAR(big.height(), 64, 2);
+  EXPECT_EQ(Pixel(ids::kPictureBox, 10, 10), 0xFFFF0000u);
+
+  editor.pilot.animations[2][0].pic = 3;
+  SelectListLine(*dialog, ids::kAnimationList, 2);
+  SelectListLine(*dialog, ids::kStepList, 0);
+  QSize small = PictureExtent(ids::kStepPictureBox);
+  EXPECT_NEAR(small.width(), 32, 2);
+  EXPECT_NEAR(small.height(), 32, 2);
+}
+
+TEST_F(Slots, OnlyAPictureChoiceRedrawsTheStepBox) {
+  MakePicture("red.png", 40, 40, 0xFFFF0000);
+  MakePicture("blue.png", 40, 40, 0xFF0000FF);
+  AddPictures(1, {"red.png", "blue.png"});
+  editor.pilot.animations[0][0].pic = 1;
+  SelectListLine(*dialog, ids::kAnimationList, 0);
+  SelectListLine(*dialog, ids::kStepList, 0);
+  EXPECT_EQ(Pixel(ids::kStepPictureBox, 5, 5), 0xFFFF0000u);
+
+  // Draw something else into the step box behind the editor's back: a sound choice must not
+  // redraw it, a picture choice must.
+  DirectGraphics::Instance().device->BeginScene();
+  DirectGraphics::Instance().device->Clear(0, nullptr, ClearFlags::Target, 0xFF00FF00, 1, 0);
+  DirectGraphics::Instance().device->EndScene();
+  DirectGraphics::Instance().device->Present(editor.stepPictureBox);
+  SelectComboLine(*dialog, ids::kSoundCombo, 3);
+  EXPECT_EQ(Pixel(ids::kStepPictureBox, 5, 5), 0xFF00FF00u);
+  SelectComboLine(*dialog, ids::kPictureCombo, 2);
+  EXPECT_EQ(Pixel(ids::kStepPictureBox, 5, 5), 0xFF0000FFu);
+}
+
+}  // namespace
