@@ -1,0 +1,30 @@
+// Code page 932 texts as the window shows them, and back.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qt_text {
+
+// The shown form of code page 932 bytes. Bytes that do not decode show as U+FFFD each, so a
+// damaged name from a file is still shown rather than dropped.
+QString FromCp932(std::string_view text);
+
+// nullopt when a character has no code page 932 form (never replaced by '?').
+std::optional<std::string> ToCp932(const QString& text);
+
+// Like ToCp932, but leaves out the characters that have no code page 932 form.
+std::string ToCp932Dropping(const QString& text);
+
+// The first bytes of a text that fit a buffer of bufferSize bytes with its terminating zero:
+// at most bufferSize - 1 bytes, and never the lead byte of a double-byte character alone.
+std::string CutToBuffer(std::string_view text, size_t bufferSize);
+
+// Code page 932 text of a path the file system gave, '/' as separator; nullopt when some
+// character has no code page 932 form.
+std::optional<std::string> PathToCp932(const QString& path);
+
+}  // namespace qt_text

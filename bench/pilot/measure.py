@@ -1,0 +1,72 @@
+"""Times opening and saving a full pilot against their references and prints the figures.
+
+Usage: measure.py BUILD_DIR WORK_DIR (WORK_DIR/pilot holds the pilot folder)."""
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+RUNS = 7
+build, work = sys.argv[1], sys.argv[2]
+pilot = os.path.join(work, "pilot")
+tool = os.path.join(build, "tools", "pilot-tool")
+bare = os.path.join(build, "bench", "pilot", "pilot_bare_decode")
+folder_bench = os.path.join(build, "bench", "pilot", "pilot_folder_bench")
+
+
+def run(command):
+    """Wall time in seconds of one whole process."""
+    start = time.perf_counter()
+    status = subprocess.call(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"{command[0]} failed with status {status}")
+    return elapsed
+
+
+# The dump must really hold the whole pilot, or the timing means nothing.
+dump = json.loads(subprocess.check_output([tool, "dump", os.path.join(pilot, "pilot.spt")],
+                                          stderr=subprocess.DEVNULL))
+loaded = sum(1 for p in dump["pictures"] if p["width"] == 640 and p["height"] == 480)
+decoded = sum(1 for s in dump["sounds"] if s["pcmBytes"] > 0)
+if loaded != 50 or decoded != 50:
+    sys.exit(f"pilot-tool dump held {loaded} pictures and {decoded} clips instead of 50 and 50")
+
+opens, bares, copies = [], [], []
+run([bare, pilot])  # warm the page cache for both sides
+for i in range(RUNS):
+    pair = [("open", [tool, "dump", os.path.join(pilot, "pilot.spt")]), ("bare", [bare, pilot])]
+    for name, command in pair if i % 2 == 0 else reversed(pair):
+        (opens if name == "open" else bares).append(run(command))
+    target = os.path.join(work, f"copy{i}")
+    copies.append(run(["cp", "-r", pilot, target]))
+    shutil.rmtree(target)
+
+saves_dir = os.path.join(work, "saves")
+os.makedirs(saves_dir)
+report = json.loads(subprocess.check_output(
+    [folder_bench, pilot, saves_dir, f"--benchmark_repetitions={RUNS}", "--benchmark_format=json"]))
+
+
+def repetitions(name):
+    """Seconds per iteration of each repetition of one benchmark."""
+    return [b["real_time"] / 1000.0 for b in report["benchmarks"]
+            if b.get("run_type") == "iteration" and b["run_name"] == name]
+
+
+saves = repetitions("BM_SavePilot/real_time")
+data = repetitions("BM_OpenPilotData/real_time")
+
+open_s, bare_s = statistics.median(opens), statistics.median(bares)
+save_s, copy_s = statistics.median(saves), statistics.median(copies)
+print(f"pilot_open_dump: {open_s * 1000:.0f} ms (target: <= {1.2 * bare_s * 1000:.0f} ms, 1.2 x bare decoding)")
+print(f"pilot_open_bare_decoding: {bare_s * 1000:.0f} ms (target: reference)")
+print(f"pilot_open_ratio: {open_s / bare_s:.3f} x (target: <= 1.2)")
+print(f"pilot_open_data_only: {statistics.median(data) * 1000:.1f} ms "
+      f"(target: none; OpenPilot without devices: file bytes, script, texts)")
+print(f"pilot_save: {save_s * 1000:.1f} ms (target: <= {1.5 * copy_s * 1000:.1f} ms, 1.5 x cp -r)")
+print(f"pilot_save_cp_r: {copy_s * 1000:.1f} ms (target: reference)")
+print(f"pilot_save_ratio: {save_s / copy_s:.3f} x (target: <= 1.5)")

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Opening a full pilot (50 PNG pictures of 640 x 480, 50 clips of 3 s stereo 44.1 kHz) with
+# `pilot-tool dump` against the bare decoding of the same files, whole-process times; and
+# SavePilot of that pilot against `cp -r` of the same folder. Medians, runs interleaved.
+# Usage: bench/pilot/run.sh BUILD_DIR
+set -euo pipefail
+build="${1:?usage: run.sh BUILD_DIR}"
+here="$(cd "$(dirname "$0")" && pwd)"
+targets=(pilot-tool pilot_make_pilot pilot_bare_decode pilot_folder_bench)
+for t in "${targets[@]}"; do
+  [ -x "$(find "$build" -name "$t" -type f -perm -u+x 2>/dev/null | head -1)" ] || {
+    cmake --build "$build" --target "${targets[@]}" >/dev/null
+    break
+  }
+done
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$build/bench/pilot/pilot_make_pilot" "$work/pilot"
+QT_QPA_PLATFORM=offscreen python3 "$here/measure.py" "$build" "$work"

@@ -1,0 +1,134 @@
+#include "graphics/texture_loader.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+#include <algorithm>
+#include <cstring>
+
+#include "app/cp932.h"
+
+namespace {
+
+PictureFileFormat FileFormatOf(const QByteArray& name) {
+  if (name == "jpeg" || name == "jpg") return PictureFileFormat::Jpeg;
+  if (name == "png") return PictureFileFormat::Png;
+  if (name == "bmp") return PictureFileFormat::Bmp;
+  return PictureFileFormat::Other;
+}
+
+// The picture in the texture's texel form: premultiplied ARGB, with the colour key and an
+// opaque format applied on the stored colours first.
+QImage ToTexels(QImage picture, TextureFormat format, uint32_t colorKey) {
+  const bool dropAlpha = format == TextureFormat::X8R8G8B8 && picture.hasAlphaChannel();
+  if (colorKey != 0 || dropAlpha) {
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+      for (int x = 0; x < picture.width(); ++x) {
+        if (dropAlpha) row[x] |= 0xFF000000u;
+        if (colorKey != 0 && row[x] == colorKey) row[x] = 0;
+      }
+    }
+  }
+  // Opaque 32-bit pictures are already premultiplied.
+  if (picture.format() == QImage::Format_RGB32 ||
+      picture.format() == QImage::Format_ARGB32_Premultiplied)
+    return picture;
+  return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Straight ARGB to premultiplied, in the texture's own rows.
+void PremultiplyInPlace(Texture* texture, uint32_t width, uint32_t height) {
+  for (uint32_t y = 0; y < height; ++y) {
+    uint32_t* row = texture->Bits() + size_t(y) * texture->Width();
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint32_t alpha = row[x] >> 24;
+      if (alpha != 0xFF) row[x] = alpha == 0 ? 0 : qPremultiply(row[x]);
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t NextPowerOfTwo(uint32_t n) {
+  uint32_t p = 1;
+  while (p < n && p < 0x80000000u) p <<= 1;
+  return p;
+}
+
+int CreateTextureFromFile(RenderDevice* device, const std::string& fileName, uint32_t width,
+                          uint32_t height, uint32_t, uint32_t usage, TextureFormat format,
+                          TexturePool pool, uint32_t filter, uint32_t, uint32_t colorKey,
+                          ImageInfo* info, void*, Texture** texture) {
+  if (!texture) return DeviceResult::InvalidCall;
+  *texture = nullptr;
+  if (!device) return DeviceResult::InvalidCall;
+  const auto native = cp932::ToNativePath(fileName);
+  if (!native) return DeviceResult::InvalidData;
+
+  QImageReader reader(QString::fromUtf8(native->data(), qsizetype(native->size())));
+  reader.setAutoTransform(false);  // the stored pixels, as they are in the file
+  const PictureFileFormat fileType = FileFormatOf(reader.format());
+  const QSize headerSize = reader.size();
+  const QImage::Format headerFormat = reader.imageFormat();
+  if (!headerSize.isValid() || headerFormat == QImage::Format_Invalid)
+    return DeviceResult::InvalidData;
+
+  const uint32_t pictureWidth = uint32_t(headerSize.width());
+  const uint32_t pictureHeight = uint32_t(headerSize.height());
+  const TextureFormat fileFormat =
+      QImage::toPixelFormat(headerFormat).alphaUsage() == QPixelFormat::UsesAlpha
+          ? TextureFormat::A8R8G8B8
+          : TextureFormat::X8R8G8B8;
+  if (width == 0 || width == kDefaultSize) width = NextPowerOfTwo(pictureWidth);
+  if (height == 0 || height == kDefaultSize) height = NextPowerOfTwo(pictureHeight);
+  if (format == TextureFormat::Unknown) format = fileFormat;
+
+  Texture* made = nullptr;
+  const int created = device->CreateTexture(width, height, 1, usage, format, pool, &made);
+  if (Failed(created)) return created;
+
+  const bool stretch = filter != kFilterNone && (width != pictureWidth || height != pictureHeight);
+  const bool direct = !stretch && colorKey == 0 && format == fileFormat &&
+                      pictureWidth <= width && pictureHeight <= height &&
+                      (headerFormat == QImage::Format_RGB32 || headerFormat == QImage::Format_ARGB32);
+  // Where it can, the decoder writes straight into the texture's top left (decoders reuse
+  // an image of the right size and format), which saves a copy of the whole picture.
+  QImage picture;
+  if (direct) {
+    picture = QImage(reinterpret_cast<uchar*>(made->Bits()), int(pictureWidth),
+                     int(pictureHeight), qsizetype(width) * 4, headerFormat);
+  }
+  if (!reader.read(&picture) || picture.isNull() || uint32_t(picture.width()) != pictureWidth ||
+      uint32_t(picture.height()) != pictureHeight) {
+    made->Release();
+    return DeviceResult::InvalidData;
+  }
+
+  if (direct && picture.constBits() == reinterpret_cast<const uchar*>(made->Bits())) {
+    if (picture.format() == QImage::Format_ARGB32) PremultiplyInPlace(made, pictureWidth, pictureHeight);
+  } else {
+    if (stretch) {
+      picture = picture.scaled(int(width), int(height), Qt::IgnoreAspectRatio,
+                               filter == kFilterPoint ? Qt::FastTransformation
+                                                      : Qt::SmoothTransformation);
+    }
+    const QImage texels = ToTexels(std::move(picture), format, colorKey);
+    if (texels.isNull()) {
+      made->Release();
+      return DeviceResult::OutOfMemory;
+    }
+    const uint32_t rows = std::min(uint32_t(texels.height()), height);
+    const size_t rowBytes = size_t(std::min(uint32_t(texels.width()), width)) * 4;
+    uint32_t* bits = made->Bits();
+    for (uint32_t y = 0; y < rows; ++y)
+      std::memcpy(bits + size_t(y) * width, texels.constScanLine(int(y)), rowBytes);
+  }
+
+  if (info) {
+    *info = ImageInfo{pictureWidth, pictureHeight, 1, 1, fileFormat, ResourceKind::Texture, fileType};
+  }
+  *texture = made;
+  return DeviceResult::Ok;
+}

@@ -1,0 +1,24 @@
+#include "pilot/pilot_editor.h"
+
+PilotEditor& PilotEditor::Instance() {
+  static PilotEditor editor;
+  return editor;
+}
+
+void PilotEditor::CreatePictureSlots(int count) {
+  if (pictures || count <= 0) return;
+  pictures = std::make_unique<PictureEntry[]>(static_cast<size_t>(count));
+  pictureCount = count;
+}
+
+void PilotEditor::CreateSoundSlots(int count) {
+  if (sounds || count <= 0) return;
+  sounds = std::make_unique<SoundEntry[]>(static_cast<size_t>(count));
+  soundCount = count;
+}
+
+void PilotEditor::ClearPilot() {
+  for (int i = 0; i < pictureCount; ++i) pictures[i].Clear();
+  for (int i = 0; i < soundCount; ++i) sounds[i].Clear();
+  pilot.Reset();
+}

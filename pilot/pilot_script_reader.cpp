@@ -1,0 +1,116 @@
+// ScriptReader::ReadPilotScript: executes a pilot script statement by statement.
+#include "app/modal.h"
+#include "pilot/file_name.h"
+#include "pilot/pilot_editor.h"
+#include "pilot/script_reader.h"
+#include "resources/texts.h"
+
+namespace {
+
+void ShowReaderMessage(const std::string& text) {
+  ShowMessage(nullptr, text, std::string(), MbButtons::Ok, MbIcon::None);
+}
+
+}  // namespace
+
+bool ScriptReader::ReadPilotScript(const std::string& path) {
+  if (!Open(path)) return false;
+  ReadScript();
+  Close();
+  return true;
+}
+
+void ScriptReader::ReadScript() {
+  PilotEditor& editor = PilotEditor::Instance();
+  PilotData& pilot = editor.pilot;
+  int animation = 0;
+  int step = 0;
+  // After an Animation number out of range, that section's steps are skipped up to the next
+  // valid Animation, so they never land in another animation.
+  bool skippingSection = false;
+  char path[kPathSize];
+
+  // The current step, or null when there is none to change.
+  auto currentStep = [&]() -> AnimationStep* {
+    StepSequence& steps = pilot.animations[animation];
+    if (skippingSection || step < 0 || static_cast<size_t>(step) >= steps.size()) return nullptr;
+    return &steps[static_cast<size_t>(step)];
+  };
+  auto openArgument = [&](size_t keywordLength) {
+    Advance(keywordLength);
+    SkipBlanks();
+    Advance(1);  // '('
+  };
+  auto closeArgument = [&]() {
+    SkipBlanks();
+    Advance(1);  // ')'
+  };
+
+  while (Peek() != '\0') {
+    char c = Peek();
+    if (c == ' ' || c == '\t' || c == ';') {
+      Advance(1);
+    } else if (LooksAt("\r\n")) {
+      Advance(2);
+    } else if (c == '\'') {
+      SkipLine();
+    } else if (LooksAt("LoadPic")) {
+      openArgument(7);
+      int32_t slot = GetInt();
+      ReadToken(path);
+      if (slot >= 0 && slot < editor.pictureCount) {
+        PictureEntry& entry = editor.pictures[slot];
+        entry.sprite.LoadPicture(path);
+        entry.LoadFileData(path);
+        entry.fileName = FileNameFromPath(path);
+      }
+      closeArgument();
+    } else if (LooksAt("LoadOgg")) {
+      openArgument(7);
+      int32_t slot = GetInt();
+      ReadToken(path);
+      if (slot >= 0 && slot < editor.soundCount) {
+        SoundEntry& entry = editor.sounds[slot];
+        entry.voice.LoadOggFile(path, false, 0);
+        entry.LoadFileData(path);
+        entry.fileName = FileNameFromPath(path);
+      }
+      closeArgument();
+    } else if (LooksAt("Animation")) {
+      openArgument(9);
+      int32_t n = GetInt();
+      if (n < 0 || n >= PilotData::kAnimationCount) {
+        ShowReaderMessage(texts::T().badAnimeNo);
+        skippingSection = true;
+      } else {
+        animation = n;
+        step = -1;
+        skippingSection = false;
+        pilot.animations[animation].Clear();
+      }
+      closeArgument();
+    } else if (c == '#') {
+      Advance(1);
+      int32_t t = GetInt();
+      if (!skippingSection) {
+        ++step;
+        AnimationStep added;
+        added.wait = static_cast<int16_t>(t);
+        pilot.animations[animation].Append(added);
+      }
+    } else if (LooksAt("ChangePic")) {
+      openArgument(9);
+      int32_t p = GetInt();
+      if (AnimationStep* s = currentStep()) s->pic = static_cast<int8_t>(p);
+      closeArgument();
+    } else if (LooksAt("PlayOgg")) {
+      openArgument(7);
+      int32_t s = GetInt();
+      if (AnimationStep* current = currentStep()) current->sound = static_cast<int8_t>(s);
+      closeArgument();
+    } else {
+      ShowReaderMessage(texts::T().unknownScript);
+      break;
+    }
+  }
+}

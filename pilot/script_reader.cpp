@@ -1,0 +1,154 @@
+#include "pilot/script_reader.h"
+
+#include <climits>
+#include <cstring>
+
+#include "app/cp932.h"
+#include "app/file_access.h"
+#include "app/modal.h"
+#include "resources/texts.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsStop(char c) {
+  return c == '=' || c == '(' || c == ')' || c == '[' || c == ']' || c == ';';
+}
+
+}  // namespace
+
+int32_t DecimalValue(const char* token) {
+  const char* p = token;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > static_cast<int64_t>(INT32_MAX) + 1) value = static_cast<int64_t>(INT32_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+ScriptReader::ScriptReader() {
+  std::memset(floatVars, 0, sizeof floatVars);
+  std::memset(intVars, 0, sizeof intVars);
+  std::memset(token, 0, sizeof token);
+}
+
+bool ScriptReader::Open(const std::string& path) {
+  cursor = nullptr;
+  text.reset();
+  std::memset(floatVars, 0, sizeof floatVars);
+  FileImage image;
+  if (!image.Load(path)) return false;
+  OpenText(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+  return true;
+}
+
+void ScriptReader::OpenText(std::string_view bytes) {
+  std::memset(floatVars, 0, sizeof floatVars);
+  text = std::make_unique<char[]>(bytes.size() + 1);
+  if (!bytes.empty()) std::memcpy(text.get(), bytes.data(), bytes.size());
+  text[bytes.size()] = '\0';
+  cursor = text.get();
+}
+
+void ScriptReader::Close() {
+  text.reset();
+  cursor = nullptr;
+}
+
+bool ScriptReader::IsDoubleByte(const char* p) {
+  return cp932::IsLeadByte(static_cast<unsigned char>(p[0])) && p[1] != '\0';
+}
+
+bool ScriptReader::LooksAt(std::string_view keyword) const {
+  if (!cursor) return false;
+  // The text is NUL-terminated, so a mismatch ends the comparison before the end.
+  for (size_t i = 0; i < keyword.size(); ++i) {
+    if (cursor[i] != keyword[i]) return false;
+  }
+  return true;
+}
+
+void ScriptReader::Advance(size_t count) {
+  if (!cursor) return;
+  while (count-- > 0 && *cursor != '\0') ++cursor;
+}
+
+void ScriptReader::SkipBlanks() {
+  if (!cursor) return;
+  while (IsBlank(*cursor)) ++cursor;
+}
+
+void ScriptReader::SkipLine() {
+  if (!cursor) return;
+  while (*cursor != '\0') {
+    if (IsDoubleByte(cursor)) {
+      cursor += 2;
+    } else if (cursor[0] == '\r' && cursor[1] == '\n') {
+      cursor += 2;
+      return;
+    } else {
+      ++cursor;
+    }
+  }
+}
+
+char* ScriptReader::ReadToken(char* dest, size_t size) {
+  if (size == 0) return dest;
+  dest[0] = '\0';
+  if (!cursor) return dest;
+  SkipBlanks();
+  const char* start = cursor;
+  size_t kept = 0;  // bytes of the whole characters that fit into dest
+  bool separator = false;
+  for (;;) {
+    char c = *cursor;
+    if (c == '\0' || IsStop(c) || (c == '\r' && cursor[1] == '\n')) break;
+    if (c == ',') {
+      separator = true;
+      break;
+    }
+    cursor += IsDoubleByte(cursor) ? 2 : 1;
+    auto length = static_cast<size_t>(cursor - start);
+    if (length < size) kept = length;
+  }
+  std::memcpy(dest, start, kept);
+  dest[kept] = '\0';
+  if (separator) ++cursor;
+  return dest;
+}
+
+int32_t ScriptReader::BadVariable() {
+  ShowMessage(nullptr, texts::T().badVariable, texts::T().getInt, MbButtons::Ok, MbIcon::None);
+  return 0;
+}
+
+int32_t ScriptReader::ReadVariable(bool isFloat) {
+  SkipBlanks();
+  Advance(1);  // '['
+  ReadToken(token);
+  auto index = static_cast<int16_t>(DecimalValue(token));
+  SkipBlanks();
+  Advance(1);  // ']'
+  ReadToken(token);  // the rest of the argument, with its separator
+  if (index < 0 || index >= kVariableCount) return BadVariable();
+  return isFloat ? static_cast<int32_t>(floatVars[index]) : intVars[index];
+}
+
+int32_t ScriptReader::GetInt() {
+  SkipBlanks();
+  if (Peek() != '@') return DecimalValue(ReadToken(token));
+  Advance(1);
+  ReadToken(token);
+  if (std::strcmp(token, "int") == 0) return ReadVariable(false);
+  if (std::strcmp(token, "float") == 0) return ReadVariable(true);
+  auto index = static_cast<int16_t>(DecimalValue(token));
+  if (index < 0 || index >= kVariableCount) return BadVariable();
+  return intVars[index];
+}

@@ -1,0 +1,67 @@
+// The tokenizer of pilot scripts: the whole file in memory as one NUL-terminated byte string,
+// scanned in place by a cursor. Shift_JIS aware: a lead byte and its trail byte always move
+// together, so a trail byte equal to a delimiter never ends a token or a comment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class ScriptReader {
+ public:
+  static constexpr int kVariableCount = 200;
+  static constexpr size_t kTokenSize = 100;
+  static constexpr size_t kPathSize = 256;
+
+  ScriptReader();
+
+  // Loads the whole file; false (and no text) when it cannot be read.
+  bool Open(const std::string& path);
+  // Uses the given bytes as the script text (tests and callers that already hold the bytes).
+  void OpenText(std::string_view bytes);
+  void Close();
+
+  void SkipBlanks();
+  // Skips to just past the next CR LF, or to the end of the text.
+  void SkipLine();
+  // Copies the next token into dest (size bytes, NUL included). A longer token is consumed
+  // whole but cut to what fits, never in the middle of a double-byte character.
+  char* ReadToken(char* dest, size_t size);
+  template <size_t N>
+  char* ReadToken(char (&dest)[N]) {
+    return ReadToken(dest, N);
+  }
+  int32_t GetInt();
+
+  // Runs the script at path into the pilot of PilotEditor. False only when the script could
+  // not be opened (nothing is read then).
+  bool ReadPilotScript(const std::string& path);
+
+  // The byte under the cursor; NUL at the end and when nothing is open.
+  char Peek() const { return cursor ? *cursor : '\0'; }
+  // Whether the text at the cursor begins with keyword.
+  bool LooksAt(std::string_view keyword) const;
+  // Moves on count bytes, never past the terminating NUL.
+  void Advance(size_t count);
+  // Offset of the cursor from the start of the text (tests).
+  size_t Position() const { return cursor ? static_cast<size_t>(cursor - text.get()) : 0; }
+
+  std::unique_ptr<char[]> text;
+  const char* cursor = nullptr;
+  float floatVars[kVariableCount];
+  int32_t intVars[kVariableCount];
+  char token[kTokenSize];
+
+ private:
+  // Whether the character at p is a double-byte one; a lead byte right before the NUL is not.
+  static bool IsDoubleByte(const char* p);
+  int32_t ReadVariable(bool isFloat);
+  int32_t BadVariable();
+  void ReadScript();
+};
+
+// Decimal value of a token: leading white space, an optional sign, digits up to the first
+// other byte; 0 without digits. Saturates at the 32-bit range as the C runtime's atoi does.
+int32_t DecimalValue(const char* token);

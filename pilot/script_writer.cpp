@@ -1,0 +1,48 @@
+#include "pilot/script_writer.h"
+
+#include "pilot/folder_ops.h"
+#include "pilot/pilot_editor.h"
+#include "pilot/text_file.h"
+#include "resources/texts.h"
+
+namespace {
+
+// Sound slots 10 to 44 form seven groups of five, each opened by a comment line.
+constexpr int kFirstGroupSlot = 10;
+constexpr int kGroupSize = 5;
+constexpr int kGroupCount = 7;
+
+}  // namespace
+
+std::string ComposePilotScript(const PilotEditor& editor) {
+  std::string s;
+  for (int i = 0; i < editor.pictureCount; ++i) {
+    const PictureEntry& entry = editor.pictures[i];
+    if (entry.HoldsFile()) s += "LoadPic(" + std::to_string(i) + ",\tpic/" + entry.fileName + ");\n";
+  }
+  s += "\n\n";
+  for (int i = 0; i < editor.soundCount; ++i) {
+    const int inGroups = i - kFirstGroupSlot;
+    if (inGroups >= 0 && inGroups < kGroupSize * kGroupCount && inGroups % kGroupSize == 0) {
+      s += "'" + texts::T().soundGroups[inGroups / kGroupSize] + "\n";
+    }
+    const SoundEntry& entry = editor.sounds[i];
+    if (entry.HoldsFile()) s += "LoadOgg(" + std::to_string(i) + ",\togg/" + entry.fileName + ");\n";
+  }
+  s += "\n\n";
+  for (int a = 0; a < PilotData::kAnimationCount; ++a) {
+    s += "Animation(" + std::to_string(a) + ")\n";
+    for (const AnimationStep& step : editor.pilot.animations[a]) {
+      s += "#" + std::to_string(step.wait) + "; ChangePic(" + std::to_string(step.pic) + ");";
+      if (step.sound != -1) s += "PlayOgg(" + std::to_string(step.sound) + ");";
+      s += "\n";
+    }
+    s += "\n\n";
+  }
+  return ToTextMode(s);
+}
+
+bool WritePilotScript(const std::string& folder) {
+  std::string script = ComposePilotScript(PilotEditor::Instance());
+  return ReplaceFile(JoinPath(folder, "pilot.spt"), script.data(), script.size());
+}

@@ -1,0 +1,35 @@
+#include "pilot/text_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/file_access.h"
+#include "pilot/folder_ops.h"
+
+std::string ToTextMode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16 + 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+bool WriteTextFile(const std::string& path, std::string_view text) {
+  std::string bytes = ToTextMode(text);
+  return ReplaceFile(path, bytes.data(), bytes.size());
+}
+
+bool ReadTextFile(const std::string& path, std::string& text) {
+  FileHandle file;
+  if (!file.OpenRead(path)) return false;
+  char buffer[kTextFileLimit + 1] = {};
+  uint32_t wanted = std::min<uint32_t>(file.Size(), kTextFileLimit);
+  int64_t read = file.Read(buffer, wanted);
+  file.Close();
+  if (read < 0) return false;
+  buffer[read] = '\0';
+  text.assign(buffer, std::strlen(buffer));
+  return true;
+}

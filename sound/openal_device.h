@@ -1,0 +1,33 @@
+// The sound device layer over OpenAL Soft: a buffer is a source, a duplicate is one more
+// source on the same OpenAL buffer, and the sound data is uploaded from a staging area when a
+// lock is given back.
+#pragma once
+
+#include "sound/sound_device.h"
+
+class OpenAlDevice;
+
+class OpenAlSoundSystem : public SoundDeviceSystem {
+ public:
+  enum class Output {
+    DefaultDevice,  // the system's default output; fails without a sound card
+    Loopback,       // mixes into memory on request (Render), 44.1 kHz stereo float
+  };
+
+  explicit OpenAlSoundSystem(Output output = Output::DefaultDevice);
+  ~OpenAlSoundSystem() override;
+
+  // The one the sound manager uses unless told otherwise; never destroyed.
+  static OpenAlSoundSystem& Default();
+
+  SoundResult CreateDevice(SoundDevice** out) override;
+
+  static constexpr int kLoopbackRate = 44100;
+  // Loopback only: mixes the next frames of the live device into interleaved stereo samples.
+  bool Render(float* stereo, int frames);
+
+ private:
+  friend class OpenAlDevice;
+  Output output_;
+  OpenAlDevice* live_ = nullptr;
+};

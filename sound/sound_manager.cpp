@@ -1,0 +1,93 @@
+#include "sound/sound_manager.h"
+
+#include <cmath>
+
+#include "app/modal.h"
+#include "resources/texts.h"
+#include "sound/openal_device.h"
+
+namespace {
+
+// Never destroyed: sound entries destroyed at process exit still ask it for the device.
+SoundManager* g_instance = nullptr;
+
+// Constant-initialised, so it is destroyed after every singleton made on first use: the
+// device goes last, after whatever voices were still holding buffers.
+struct ShutdownAtExit {
+  constexpr ShutdownAtExit() = default;
+  ~ShutdownAtExit() {
+    if (g_instance) g_instance->Shutdown();
+  }
+};
+constinit ShutdownAtExit g_shutdownAtExit;
+
+}  // namespace
+
+SoundManager& SoundManager::Instance() {
+  if (!g_instance) g_instance = new SoundManager();
+  return *g_instance;
+}
+
+void SoundManager::SetDeviceSystem(SoundDeviceSystem* system) { system_ = system; }
+
+bool SoundManager::Fail(const std::string& message) {
+  ShowMessage(owner_, message, texts::T().soundError, MbButtons::Ok);
+  return false;
+}
+
+bool SoundManager::Init(Window* owner) {
+  owner_ = owner;
+  const texts::Texts& t = texts::T();
+  SoundDeviceSystem& system = system_ ? *system_ : OpenAlSoundSystem::Default();
+  if (!Succeeded(system.CreateDevice(&device_))) {
+    device_ = nullptr;
+    return Fail(t.dsCreateFailed);
+  }
+  if (!Succeeded(device_->SetCooperativeLevel(owner, kCooperativePriority)))
+    return Fail(t.dsCooperativeFailed);
+  SoundBufferDesc primary;
+  primary.flags = kBufferPrimary | kBufferCtrl3D | kBufferCtrlVolume;
+  if (!Succeeded(device_->CreateSoundBuffer(primary, &primary_))) {
+    primary_ = nullptr;
+    return Fail(t.dsPrimaryFailed);
+  }
+  if (!Succeeded(primary_->QueryListener(&listener_))) {
+    listener_ = nullptr;
+    return Fail(t.dsListenerFailed);
+  }
+  listener_->SetDopplerFactor(1.0f, true);
+  return true;
+}
+
+void SoundManager::Shutdown() {
+  if (listener_) {
+    listener_->Release();
+    listener_ = nullptr;
+  }
+  if (primary_) {
+    primary_->Release();
+    primary_ = nullptr;
+  }
+  if (device_) {
+    device_->Release();
+    device_ = nullptr;
+  }
+}
+
+void SoundManager::SetVolume(int group, int percent) {
+  if (!device_ || group < 0 || group >= kGroups) return;
+  groupVolumes_[group] = percent;
+}
+
+int32_t SoundManager::PercentToVolume(int percent) {
+  // A negative percentage has no logarithm; it is as silent as 0.
+  if (percent <= 0) return kVolumeMin;
+  const double decibels =
+      10.0 * std::log10(static_cast<double>(percent) * static_cast<double>(0.01f));
+  return static_cast<int32_t>(std::trunc(decibels)) * 100;
+}
+
+int32_t SoundManager::GroupVolume(int group) const {
+  if (group < 0 || group >= kGroups) return kVolumeMin;
+  return PercentToVolume(groupVolumes_[group]);
+}

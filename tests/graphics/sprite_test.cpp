@@ -1,0 +1,182 @@
+#include "graphics/sprite.h"
+
+#include <QFile>
+
+#include "app/cp932.h"
+#include "fixtures.h"
+#include "graphics/texture_loader.h"
+
+namespace {
+
+using SpriteTest = GraphicsTest;
+
+TEST_F(SpriteTest, PictureSitsOneToOneAtTheTopLeftOfAPowerOfTwoTexture) {
+  struct Case {
+    int width, height;
+    const char* suffix;
+    uint32_t textureWidth, textureHeight;
+  };
+  const Case cases[] = {
+      {300, 200, "png", 512, 256}, {256, 128, "png", 256, 128}, {1, 1, "png", 1, 1},
+      {257, 3, "png", 512, 4},     {300, 200, "jpg", 512, 256}, {256, 128, "jpg", 256, 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "." << c.suffix);
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "." + c.suffix;
+    const QImage picture = PositionPicture(c.width, c.height);
+    Sprite sprite;
+    ASSERT_EQ(sprite.LoadPicture(pictures.Write(name, picture)), 1);
+    ASSERT_NE(sprite.texture, nullptr);
+    EXPECT_EQ(sprite.texture->Width(), c.textureWidth);
+    EXPECT_EQ(sprite.texture->Height(), c.textureHeight);
+    EXPECT_EQ(sprite.texture->Pool(), TexturePool::Managed);
+    EXPECT_EQ(sprite.sourceRect.left, 0);
+    EXPECT_EQ(sprite.sourceRect.top, 0);
+    EXPECT_EQ(sprite.sourceRect.right, c.width);
+    EXPECT_EQ(sprite.sourceRect.bottom, c.height);
+    EXPECT_EQ(sprite.imageInfo.Width, uint32_t(c.width));
+    EXPECT_EQ(sprite.imageInfo.Height, uint32_t(c.height));
+    EXPECT_EQ(sprite.imageInfo.Depth, 1u);
+    EXPECT_EQ(sprite.imageInfo.MipLevels, 1u);
+    EXPECT_EQ(sprite.imageInfo.ResourceType, ResourceKind::Texture);
+    EXPECT_EQ(sprite.imageInfo.Format, TextureFormat::X8R8G8B8);
+    EXPECT_EQ(sprite.imageInfo.ImageFileFormat, std::string(c.suffix) == "png"
+                                                    ? PictureFileFormat::Png
+                                                    : PictureFileFormat::Jpeg);
+    // Corners of the picture keep their pixels (JPEG within its loss), the rest is clear.
+    const int tolerance = std::string(c.suffix) == "png" ? 0 : 12;
+    for (auto [x, y] : {std::pair{0, 0}, {c.width - 1, c.height - 1}, {c.width / 2, c.height / 3}})
+      EXPECT_TRUE(PixelNear(sprite.texture->Texel(x, y), picture.pixel(x, y), tolerance))
+          << x << "," << y;
+    if (c.textureWidth > uint32_t(c.width)) {
+      EXPECT_EQ(sprite.texture->Texel(c.width, 0), 0u);
+    }
+    if (c.textureHeight > uint32_t(c.height)) {
+      EXPECT_EQ(sprite.texture->Texel(0, c.height), 0u);
+    }
+    EXPECT_EQ(sprite.texture->Texel(c.textureWidth - 1, c.textureHeight - 1),
+              c.textureWidth == uint32_t(c.width) && c.textureHeight == uint32_t(c.height)
+                  ? sprite.texture->Texel(c.width - 1, c.height - 1)
+                  : 0u);
+  }
+}
+
+TEST_F(SpriteTest, TranslucentPngKeepsItsAlphaPremultiplied) {
+  const QImage picture = MakePicture(2, 1, [](int x, int) { return x == 0 ? 0x80FF0000u : 0x00123456u; });
+  Sprite sprite;
+  ASSERT_EQ(sprite.LoadPicture(pictures.Write("alpha.png", picture)), 1);
+  EXPECT_EQ(sprite.imageInfo.Format, TextureFormat::A8R8G8B8);
+  EXPECT_EQ(sprite.texture->Format(), TextureFormat::A8R8G8B8);
+  EXPECT_TRUE(PixelNear(sprite.texture->Texel(0, 0), 0x80800000u));
+  EXPECT_EQ(sprite.texture->Texel(1, 0), 0u);
+}
+
+TEST_F(SpriteTest, FailedLoadsLeaveTheSpriteEmpty) {
+  const std::string good = pictures.Write("good.png", PositionPicture(8, 8));
+  const std::string garbage = pictures.WriteBytes("garbage.png", "\x89PNG not really a picture");
+  const std::string empty = pictures.WriteBytes("empty.jpg", "");
+  std::string whole;
+  {
+    QFile file(QString::fromStdString(pictures.Write("whole.png", PositionPicture(64, 64))));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    whole = file.readAll().toStdString();
+  }
+  const std::string truncated = pictures.WriteBytes("cut.png", whole.substr(0, whole.size() / 2));
+  struct Case {
+    const char* what;
+    std::string file;
+    int textureResult;
+  };
+  const Case cases[] = {
+      {"missing file", pictures.Path("missing.png"), DeviceResult::Ok},
+      {"undecodable", garbage, DeviceResult::Ok},
+      {"empty file", empty, DeviceResult::Ok},
+      {"truncated", truncated, DeviceResult::Ok},
+      {"no video memory", good, DeviceResult::OutOfVideoMemory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sprite sprite;
+    ASSERT_EQ(sprite.LoadPicture(good), 1);  // a failed reload must not keep the old picture
+    Device().createTextureResult = c.textureResult;
+    EXPECT_EQ(sprite.LoadPicture(c.file), 0);
+    Device().createTextureResult = DeviceResult::Ok;
+    EXPECT_EQ(sprite.texture, nullptr);
+    EXPECT_EQ(sprite.sourceRect.Width(), 0);
+    EXPECT_EQ(sprite.imageInfo.Width, 0u);
+  }
+}
+
+TEST_F(SpriteTest, LoadingWithoutADeviceFails) {
+  const std::string file = pictures.Write("p.png", PositionPicture(4, 4));
+  DirectGraphics::Instance().Shutdown();
+  Sprite sprite;
+  EXPECT_EQ(sprite.LoadPicture(file), 0);
+  EXPECT_EQ(sprite.texture, nullptr);
+}
+
+TEST_F(SpriteTest, ReloadAndReleaseDropTheirTextures) {
+  Sprite sprite;
+  ASSERT_EQ(sprite.LoadPicture(pictures.Write("a.png", PositionPicture(4, 4))), 1);
+  Texture* first = sprite.texture;
+  first->AddRef();  // watch it
+  ASSERT_EQ(sprite.LoadPicture(pictures.Write("b.png", PositionPicture(8, 2))), 1);
+  EXPECT_NE(sprite.texture, first);
+  EXPECT_EQ(sprite.sourceRect.right, 8);
+  EXPECT_EQ(first->Release(), 0u) << "the reload kept the first texture";
+
+  Texture* second = sprite.texture;
+  second->AddRef();
+  sprite.Release();
+  sprite.Release();
+  EXPECT_EQ(sprite.texture, nullptr);
+  EXPECT_EQ(second->Release(), 0u);
+  Sprite neverLoaded;  // destroyed empty
+}
+
+TEST_F(SpriteTest, TextureOutlivesTheDevice) {
+  Sprite sprite;
+  const QImage picture = PositionPicture(3, 3);
+  ASSERT_EQ(sprite.LoadPicture(pictures.Write("p.png", picture)), 1);
+  DirectGraphics::Instance().Shutdown();
+  EXPECT_EQ(sprite.texture->Texel(2, 2), picture.pixel(2, 2));
+  sprite.Release();
+  sprite.Release();
+  EXPECT_EQ(sprite.texture, nullptr);
+}
+
+TEST_F(SpriteTest, CodePage932FileNamesLoad) {
+  const auto name = cp932::FromNativePath(pictures.Write("表示.png", PositionPicture(5, 6)));
+  ASSERT_TRUE(name);
+  Sprite sprite;
+  EXPECT_EQ(sprite.LoadPicture(*name), 1);
+  EXPECT_EQ(sprite.sourceRect.bottom, 6);
+}
+
+TEST_F(SpriteTest, LoaderParametersBeyondTheEditors) {
+  const QImage picture = MakePicture(4, 4, [](int x, int y) {
+    return x == 0 && y == 0 ? 0xFF00FF00u : 0xFF0000FFu;
+  });
+  const std::string file = pictures.Write("p.png", picture);
+  RenderDevice* device = DirectGraphics::Instance().device;
+  Texture* texture = nullptr;
+  ImageInfo info{};
+  // An explicit smaller size cuts the picture; the colour key clears its colour.
+  ASSERT_EQ(CreateTextureFromFile(device, file, 2, 2, 1, 0, kFormatUnknown, kPoolManaged,
+                                  kFilterNone, kFilterNone, 0xFF00FF00u, &info, nullptr, &texture),
+            DeviceResult::Ok);
+  EXPECT_EQ(texture->Width(), 2u);
+  EXPECT_EQ(info.Width, 4u);
+  EXPECT_EQ(texture->Texel(0, 0), 0u);
+  EXPECT_EQ(texture->Texel(1, 1), 0xFF0000FFu);
+  texture->Release();
+  // A filter stretches the picture over the whole texture.
+  ASSERT_EQ(CreateTextureFromFile(device, file, 8, 8, 1, 0, kFormatUnknown, kPoolManaged,
+                                  kFilterPoint, kFilterNone, 0, &info, nullptr, &texture),
+            DeviceResult::Ok);
+  EXPECT_EQ(texture->Texel(1, 1), 0xFF00FF00u);
+  EXPECT_EQ(texture->Texel(7, 7), 0xFF0000FFu);
+  texture->Release();
+}
+
+}  // namespace

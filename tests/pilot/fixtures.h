@@ -1,0 +1,38 @@
+// Files the pilot tests and benchmarks make for themselves: temporary folders, pictures and
+// Ogg Vorbis clips.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }  // native, also valid code page 932
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Native paths below.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+std::vector<std::string> ListFolder(const std::string& path);  // sorted names
+
+// A PNG or JPEG (by extension) of width x height with a pattern that differs by seed; with
+// noise, the low bits vary like a photograph's, which makes the file compress as one does.
+bool MakePicture(const std::string& path, int width, int height, int seed = 0,
+                 bool noise = false);
+// An Ogg Vorbis clip of a tone; seconds of audio at rate with channels.
+bool MakeOgg(const std::string& path, int channels, int rate, double seconds, int seed = 0);
+
+}  // namespace fixtures

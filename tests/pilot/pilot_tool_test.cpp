@@ -1,0 +1,189 @@
+// pilot-tool on real pilot folders: pictures made with QImage, clips with libvorbisenc.
+#include <sys/wait.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/pilot/pilot_test.h"
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+ToolRun RunTool(const std::string& arguments) {
+  ToolRun run;
+  std::string command = std::string(PILOT_TOOL) + " " + arguments + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+class PilotToolTest : public PilotTest {
+ protected:
+  // A pilot folder in UTF-8 on disk: two good pictures, one that is no picture, one missing,
+  // a stereo and a mono clip, a damaged clip, a name and one message.
+  std::string MakePilotFolder() {
+    const std::string p = dir / "source";
+    std::filesystem::create_directories(p + "/pic");
+    std::filesystem::create_directories(p + "/ogg");
+    EXPECT_TRUE(fixtures::MakePicture(p + "/pic/base.png", 300, 200));
+    EXPECT_TRUE(fixtures::MakePicture(p + "/pic/顔ー.jpg", 64, 32, 1));
+    fixtures::WriteFile(p + "/pic/broken.png", "not a picture");
+    EXPECT_TRUE(fixtures::MakeOgg(p + "/ogg/stereo.ogg", 2, 44100, 0.5));
+    EXPECT_TRUE(fixtures::MakeOgg(p + "/ogg/mono.ogg", 1, 22050, 0.25, 1));
+    fixtures::WriteFile(p + "/ogg/damaged.ogg", "OggS but not really");
+    fixtures::WriteFile(p + "/pilot.spt",
+                        "LoadPic(0,\tpic/base.png);\r\nLoadPic(1,\tpic/" + L("顔ー") +
+                            ".jpg);\r\nLoadPic(2,\tpic/broken.png);\r\nLoadPic(3,\tpic/gone.png);\r\n"
+                            "LoadOgg(10,\togg/stereo.ogg);\r\nLoadOgg(11,\togg/mono.ogg);\r\n"
+                            "LoadOgg(12,\togg/damaged.ogg);\r\n"
+                            "Animation(1)\r\n#70000; ChangePic(1);PlayOgg(10);\r\n#-5; ChangePic(-2);\r\n"
+                            "Animation(12)\r\n");
+    fixtures::WriteFile(p + "/pilot.txt", L("テスト機"));
+    fixtures::WriteFile(p + "/3.txt", L("行\r\n二"));
+    return p;
+  }
+};
+
+TEST_F(PilotToolTest, DumpShowsWhatTheEditorHoldsAfterOpening) {
+  const std::string p = MakePilotFolder();
+  ToolRun run = RunTool("dump " + Quote(p + "/pilot.spt"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  QJsonParseError error;
+  QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+
+  EXPECT_EQ(dump["name"].toString(), QString("テスト機"));
+  QJsonArray messages = dump["messages"].toArray();
+  ASSERT_EQ(messages.size(), 10);
+  EXPECT_EQ(messages[3].toString(), QString("行\r\n二"));
+  EXPECT_EQ(messages[0].toString(), QString());
+
+  QJsonArray pictures = dump["pictures"].toArray();
+  ASSERT_EQ(pictures.size(), 4);
+  struct Picture {
+    int slot;
+    QString name;
+    bool hasData;
+    int width, height;
+  } expectedPictures[] = {{0, "base.png", true, 300, 200},
+                          {1, "顔ー.jpg", true, 64, 32},
+                          {2, "broken.png", true, 0, 0},
+                          {3, "gone.png", false, 0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    QJsonObject o = pictures[i].toObject();
+    const Picture& e = expectedPictures[i];
+    EXPECT_EQ(o["slot"].toInt(), e.slot);
+    EXPECT_EQ(o["fileName"].toString(), e.name);
+    EXPECT_EQ(o["hasData"].toBool(), e.hasData);
+    EXPECT_EQ(o["width"].toInt(), e.width) << i;
+    EXPECT_EQ(o["height"].toInt(), e.height) << i;
+  }
+  EXPECT_EQ(pictures[0].toObject()["fileSize"].toInt(),
+            static_cast<int>(std::filesystem::file_size(p + "/pic/base.png")));
+  EXPECT_EQ(pictures[3].toObject()["fileSize"].toInt(), 0);
+
+  QJsonArray sounds = dump["sounds"].toArray();
+  ASSERT_EQ(sounds.size(), 3);
+  struct Sound {
+    int slot, channels, rate, pcmBytes;
+  } expectedSounds[] = {{10, 2, 44100, 22050 * 4}, {11, 1, 22050, 5512 * 2}, {12, 0, 0, 0}};
+  for (int i = 0; i < 3; ++i) {
+    QJsonObject o = sounds[i].toObject();
+    const Sound& e = expectedSounds[i];
+    EXPECT_EQ(o["slot"].toInt(), e.slot);
+    EXPECT_TRUE(o["hasData"].toBool());
+    EXPECT_EQ(o["channels"].toInt(), e.channels) << i;
+    EXPECT_EQ(o["rate"].toInt(), e.rate) << i;
+    EXPECT_EQ(o["pcmBytes"].toInt(), e.pcmBytes) << i;
+  }
+
+  QJsonArray animations = dump["animations"].toArray();
+  ASSERT_EQ(animations.size(), 10);
+  QJsonArray one = animations[1].toArray();
+  ASSERT_EQ(one.size(), 2);
+  EXPECT_EQ(one[0].toObject(), (QJsonObject{{"wait", 4464}, {"pic", 1}, {"sound", 10}}));
+  EXPECT_EQ(one[1].toObject(), (QJsonObject{{"wait", -5}, {"pic", -2}, {"sound", -1}}));
+  EXPECT_EQ(animations[0].toArray().size(), 1);
+
+  QJsonArray shown = dump["messagesShown"].toArray();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].toObject(), (QJsonObject{{"text", "不正なAnimeNo"}, {"caption", ""}}));
+}
+
+TEST_F(PilotToolTest, MissingScriptExitsWithTwo) {
+  ToolRun run = RunTool("dump " + Quote(dir / "none/pilot.spt"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_EQ(RunTool("dump").status, 2);
+}
+
+TEST_F(PilotToolTest, SaveWritesThePilotFolderAsTheEditorWould) {
+  const std::string p = MakePilotFolder();
+  const std::string parent = dir / "out";
+  std::filesystem::create_directories(parent);
+  ToolRun run = RunTool("save " + Quote(p + "/pilot.spt") + " " + Quote(parent));
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string saved = parent + "/テスト機";
+  EXPECT_EQ(fixtures::ReadFile(saved + "/pic/base.png"), fixtures::ReadFile(p + "/pic/base.png"));
+  EXPECT_EQ(fixtures::ReadFile(saved + "/pic/顔ー.jpg"), fixtures::ReadFile(p + "/pic/顔ー.jpg"));
+  EXPECT_EQ(fixtures::ReadFile(saved + "/ogg/mono.ogg"), fixtures::ReadFile(p + "/ogg/mono.ogg"));
+  EXPECT_FALSE(fixtures::Exists(saved + "/pic/gone.png"));
+  EXPECT_EQ(fixtures::ReadFile(saved + "/3.txt"), L("行\r\n二"));
+
+  // the saved folder opens to the same pilot
+  ToolRun first = RunTool("dump " + Quote(p + "/pilot.spt"));
+  ToolRun second = RunTool("dump " + Quote(saved + "/pilot.spt"));
+  QJsonObject a = QJsonDocument::fromJson(QByteArray::fromStdString(first.out)).object();
+  QJsonObject b = QJsonDocument::fromJson(QByteArray::fromStdString(second.out)).object();
+  EXPECT_EQ(a["animations"], b["animations"]);
+  EXPECT_EQ(a["messages"], b["messages"]);
+  QJsonArray pictures = a["pictures"].toArray();
+  pictures.removeAt(3);  // the missing picture is not saved
+  EXPECT_EQ(QJsonValue(pictures), b["pictures"]);
+  EXPECT_EQ(a["sounds"], b["sounds"]);
+}
+
+TEST_F(PilotToolTest, RefusedOrFailedSaveExitsWithOne) {
+  const std::string p = dir / "twins";
+  std::filesystem::create_directories(p + "/a");
+  std::filesystem::create_directories(p + "/b");
+  fixtures::WriteFile(p + "/a/x.png", "one");
+  fixtures::WriteFile(p + "/b/x.png", "two");
+  fixtures::WriteFile(p + "/pilot.spt", "LoadPic(0,\ta/x.png);LoadPic(1,\tb/x.png);");
+  fixtures::WriteFile(p + "/pilot.txt", "T");
+  const std::string parent = dir / "out";
+  std::filesystem::create_directories(parent);
+  ToolRun run = RunTool("save " + Quote(p + "/pilot.spt") + " " + Quote(parent));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "同じ名前の異なるファイルがあります\nx.png\n");
+  EXPECT_TRUE(fixtures::ListFolder(parent).empty());
+
+  std::filesystem::remove(p + "/pilot.txt");
+  run = RunTool("save " + Quote(p + "/pilot.spt") + " " + Quote(parent));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "パイロット名を入力してください\n");
+
+  fixtures::WriteFile(p + "/pilot.spt", "LoadPic(0,\ta/x.png);");
+  fixtures::WriteFile(p + "/pilot.txt", "T");
+  std::filesystem::create_directories(parent + "/T/pilot.spt/x");
+  run = RunTool("save " + Quote(p + "/pilot.spt") + " " + Quote(parent));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "保存できなかったファイルがあります\npilot.spt\n");
+  EXPECT_EQ(fixtures::ReadFile(parent + "/T/pic/x.png"), "one");
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "sound/ogg_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "app/cp932.h"
+#include "tests/sound/ogg_fixtures.h"
+
+namespace {
+
+using fixtures::EncodeOgg;
+using fixtures::Tone;
+
+uint32_t Get32(const uint8_t* at) {
+  return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24;
+}
+uint16_t Get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
+// Energy of the difference relative to the energy of the original, over n samples.
+double RelativeError(const ClipImage& clip, const std::vector<int16_t>& original, size_t n) {
+  const auto* pcm = reinterpret_cast<const int16_t*>(clip.bytes.get() + 46);
+  double error = 0, energy = 0;
+  for (size_t i = 0; i < n; ++i) {
+    error += std::pow(pcm[i] - original[i], 2);
+    energy += std::pow(original[i], 2);
+  }
+  return error / energy;
+}
+
+class DecodeOgg : public ::testing::Test {
+ protected:
+  // Decodes bytes written to a file, checking that no descriptor is left behind.
+  std::optional<ClipImage> Decode(const std::string& bytes) {
+    const std::string path = fixtures::WriteFile(dir.File("clip.ogg"), bytes);
+    const int before = fixtures::OpenDescriptors();
+    auto clip = DecodeOggFile(path);
+    EXPECT_EQ(fixtures::OpenDescriptors(), before);
+    return clip;
+  }
+  fixtures::TempDir dir;
+};
+
+void ExpectHeader(const ClipImage& clip, uint16_t channels, uint32_t rate) {
+  const uint8_t* h = clip.bytes.get();
+  EXPECT_EQ(std::memcmp(h, "RIFF", 4), 0);
+  EXPECT_EQ(Get32(h + 4), clip.total + 38);
+  EXPECT_EQ(std::memcmp(h + 8, "WAVEfmt ", 8), 0);
+  EXPECT_EQ(Get32(h + 16), 18u);
+  EXPECT_EQ(Get16(h + 20), 1);
+  EXPECT_EQ(Get16(h + 22), channels);
+  EXPECT_EQ(Get32(h + 24), rate);
+  EXPECT_EQ(Get32(h + 28), channels * rate * 2);
+  EXPECT_EQ(Get16(h + 32), channels * 2);
+  EXPECT_EQ(Get16(h + 34), 16);
+  EXPECT_EQ(Get16(h + 36), 0);
+  EXPECT_EQ(std::memcmp(h + 38, "data", 4), 0);
+  EXPECT_EQ(Get32(h + 42), clip.total);
+  EXPECT_EQ(clip.total % (channels * 2u), 0u);
+
+  const WaveSource source = clip.Source();
+  EXPECT_EQ(source.format->channels, channels);
+  EXPECT_EQ(source.format->samplesPerSec, rate);
+  EXPECT_EQ(source.format->blockAlign, channels * 2);
+  EXPECT_EQ(source.data, clip.bytes.get() + 46);
+  EXPECT_EQ(source.size, clip.total);
+}
+
+TEST_F(DecodeOgg, MonoAndStereoDecodeWholeWithTheirFormat) {
+  struct Case {
+    int channels, rate, frames;
+  };
+  for (Case c : {Case{1, 22050, 30000}, Case{2, 44100, 50000}}) {
+    SCOPED_TRACE(c.channels);
+    const auto clip = Decode(EncodeOgg(c.channels, c.rate, Tone(c.channels, c.rate, c.frames)));
+    ASSERT_TRUE(clip);
+    ExpectHeader(*clip, static_cast<uint16_t>(c.channels), static_cast<uint32_t>(c.rate));
+    EXPECT_EQ(clip->total, static_cast<uint32_t>(c.frames * c.channels * 2));
+    // The PCM is the tone, give or take the codec's loss.
+    const auto tone = Tone(c.channels, c.rate, c.frames);
+    EXPECT_LT(RelativeError(*clip, tone, tone.size()), 0.01);
+  }
+}
+
+TEST_F(DecodeOgg, EmptyStreamGivesAnEmptyClip) {
+  const auto clip = Decode(EncodeOgg(2, 44100, {}));
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->total, 0u);
+  EXPECT_EQ(Get32(clip->bytes.get() + 4), 38u);
+  ExpectHeader(*clip, 2, 44100);
+}
+
+// Every link reaches the clip, under the first link's format, also when the first link is a
+// single short page (which the library's open skips past).
+TEST_F(DecodeOgg, ChainedFileDecodesEveryLinkUnderTheFirstFormat) {
+  for (int firstFrames : {1000, 200000}) {
+    SCOPED_TRACE(firstFrames);
+    const std::string first = EncodeOgg(1, 22050, Tone(1, 22050, firstFrames), 1);
+    const std::string second = EncodeOgg(2, 44100, Tone(2, 44100, 20000), 2);
+    const auto clip = Decode(first + second);
+    ASSERT_TRUE(clip);
+    ExpectHeader(*clip, 1, 22050);
+    // Capacity is ceil(duration x 22050 x 2) over both links; all of it is filled.
+    const double seconds = firstFrames / 22050.0 + 20000 / 44100.0;
+    const uint32_t capacity = static_cast<uint32_t>(std::ceil(seconds * 22050 * 2));
+    EXPECT_EQ(clip->total, capacity & ~1u);
+    // The first link's samples come first.
+    EXPECT_LT(RelativeError(*clip, Tone(1, 22050, firstFrames), firstFrames), 0.01);
+  }
+}
+
+TEST_F(DecodeOgg, DamagedPageEndsTheClipButKeepsWhatCameBefore) {
+  const auto tone = Tone(2, 44100, 400000);
+  std::string ogg = EncodeOgg(2, 44100, tone);
+  const auto whole = Decode(ogg);
+  ASSERT_TRUE(whole);
+  const auto pages = fixtures::PageOffsets(ogg);
+  ASSERT_GE(pages.size(), 8u);
+  const size_t damaged = pages[pages.size() / 2];
+  ogg[damaged + 40] ^= 0x5A;  // inside the body: the page's checksum no longer matches
+  const auto clip = Decode(ogg);
+  ASSERT_TRUE(clip);
+  ExpectHeader(*clip, 2, 44100);
+  EXPECT_GT(clip->total, 0u);
+  EXPECT_LT(clip->total, whole->total);
+  EXPECT_EQ(std::memcmp(clip->bytes.get() + 46, whole->bytes.get() + 46, clip->total), 0);
+}
+
+TEST_F(DecodeOgg, NotOggVorbisFailsAndClosesTheFile) {
+  std::string wave(46 + 4000, '\0');
+  std::memcpy(wave.data(), "RIFF", 4);
+  std::memcpy(wave.data() + 8, "WAVEfmt ", 8);
+  EXPECT_FALSE(Decode(wave));
+  EXPECT_FALSE(Decode(""));
+  // An Ogg stream whose headers are cut off.
+  EXPECT_FALSE(Decode(EncodeOgg(1, 8000, Tone(1, 8000, 100)).substr(0, 60)));
+  EXPECT_FALSE(DecodeOggFile(dir.File("missing.ogg")));
+}
+
+TEST_F(DecodeOgg, PathIsCodePage932WithBackslashSeparators) {
+  // "ソ" ends in the byte 0x5C, which is no separator; the single-byte backslash is.
+  const std::string folder = cp932::Literal("ソ声");
+  std::filesystem::create_directory(*cp932::ToNativePath(dir.path() + "/" + folder));
+  fixtures::WriteFile(
+      *cp932::ToNativePath(dir.path() + "/" + folder + "/" + cp932::Literal("音.ogg")),
+      EncodeOgg(1, 8000, Tone(1, 8000, 8000)));
+  const auto clip = DecodeOggFile(dir.path() + "\\" + folder + "\\" + cp932::Literal("音.ogg"));
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->total, 16000u);
+}
+
+TEST(WaveSource, ReadCopiesFromTheStartAtMostTheSize) {
+  uint8_t image[46 + 4];
+  WriteClipHeader(image, 1, 8000, 4);
+  std::memcpy(image + 46, "\x01\x02\x03\x04", 4);
+  const WaveSource source(image, 4);
+  uint8_t out[8] = {};
+  EXPECT_EQ(source.Read(out, 8), 4u);
+  EXPECT_EQ(source.Read(out + 4, 2), 2u);
+  EXPECT_EQ(std::memcmp(out, "\x01\x02\x03\x04\x01\x02", 6), 0);
+}
+
+}  // namespace

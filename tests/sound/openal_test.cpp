@@ -1,0 +1,179 @@
+// Through OpenAL Soft itself: the loopback device mixes into memory what a listener would hear.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/modal.h"
+#include "app/window.h"
+#include "resources/texts.h"
+#include "sound/ogg_decoder.h"
+#include "sound/openal_device.h"
+#include "sound/sound_manager.h"
+#include "sound/voice.h"
+#include "tests/sound/ogg_fixtures.h"
+
+namespace {
+
+struct FakeWindow : Window {
+  Rect GetWindowRect() const override { return {}; }
+  Rect GetClientRect() const override { return {}; }
+  void MoveWindow(int, int, int, int) override {}
+  void ShowPixels(const uint32_t*, int, int, int) override {}
+};
+
+class OpenAlTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    voice.Release();
+    manager.Shutdown();
+    manager.SetDeviceSystem(nullptr);
+  }
+  SoundManager& manager = SoundManager::Instance();
+  OpenAlSoundSystem loopback{OpenAlSoundSystem::Output::Loopback};
+  RecordingModalHost modal;
+  ScopedModalHost scopedModal{&modal};
+  FakeWindow owner;
+  fixtures::TempDir dir;
+  Voice voice;
+};
+
+// Level of one rendered channel against the clip's channel: the least-squares gain, and how
+// much of the output that gain leaves unexplained.
+struct Level {
+  double gain;
+  double residual;
+};
+
+Level Measure(const std::vector<float>& rendered, int channel, const ClipImage& clip,
+              int clipChannel) {
+  const auto* pcm = reinterpret_cast<const int16_t*>(clip.bytes.get() + 46);
+  const int channels = clip.Source().format->channels;
+  const size_t frames = clip.total / (2 * channels);
+  double cross = 0, energy = 0;
+  for (size_t i = 0; i < frames; ++i) {
+    const double reference = pcm[i * channels + clipChannel] / 32768.0;
+    cross += rendered[i * 2 + channel] * reference;
+    energy += reference * reference;
+  }
+  const double gain = cross / energy;
+  double error = 0;
+  for (size_t i = 0; i < frames; ++i) {
+    const double reference = pcm[i * channels + clipChannel] / 32768.0;
+    error += std::pow(rendered[i * 2 + channel] - gain * reference, 2);
+  }
+  return {gain, error / (gain * gain * energy)};
+}
+
+TEST_F(OpenAlTest, LoopbackPlaysTheClipAtFullLevelAndTwentyDecibelsDown) {
+  manager.SetDeviceSystem(&loopback);
+  ASSERT_TRUE(manager.Init(&owner));
+  manager.SetVolume(0, 100);  // volume 0
+  manager.SetVolume(1, 1);    // volume -2000
+  const int rate = OpenAlSoundSystem::kLoopbackRate;
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    const std::string path = fixtures::WriteFile(
+        dir.File("clip.ogg"),
+        fixtures::EncodeOgg(channels, rate, fixtures::Tone(channels, rate, rate / 4)));
+    const auto clip = DecodeOggFile(path);
+    ASSERT_TRUE(clip);
+    // One copy: the second play comes from a duplicate sharing the first buffer's data.
+    ASSERT_TRUE(voice.LoadOggFile(path, false, 1));
+    for (auto [group, decibels] : {std::pair{0, 0.0}, std::pair{1, -20.0}}) {
+      SCOPED_TRACE(group);
+      ASSERT_NE(voice.Play(group, false), nullptr);
+      const size_t frames = clip->total / (2 * channels);
+      std::vector<float> rendered((frames + 512) * 2);
+      ASSERT_TRUE(loopback.Render(rendered.data(), static_cast<int>(frames + 512)));
+      for (int side : {0, 1}) {
+        const Level level = Measure(rendered, side, *clip, channels == 2 ? side : 0);
+        EXPECT_NEAR(20 * std::log10(level.gain), decibels, 0.05) << "channel " << side;
+        EXPECT_LT(level.residual, 1e-4) << "channel " << side;
+      }
+      // Then it has ended: silence.
+      float tail = 0;
+      for (size_t i = frames * 2; i < rendered.size(); ++i)
+        tail = std::max(tail, std::fabs(rendered[i]));
+      EXPECT_EQ(tail, 0.0f);
+    }
+    voice.Release();
+  }
+  EXPECT_TRUE(modal.messages.empty());
+}
+
+// Stop keeps the position: a buffer played again without moving it goes on where it was,
+// while a voice's play always starts from the beginning.
+TEST_F(OpenAlTest, StopKeepsThePositionAndPlayStartsOver) {
+  manager.SetDeviceSystem(&loopback);
+  ASSERT_TRUE(manager.Init(&owner));
+  manager.SetVolume(0, 100);
+  const int rate = OpenAlSoundSystem::kLoopbackRate;
+  const std::string path = fixtures::WriteFile(
+      dir.File("clip.ogg"), fixtures::EncodeOgg(2, rate, fixtures::Tone(2, rate, rate / 2)));
+  const auto clip = DecodeOggFile(path);
+  ASSERT_TRUE(clip);
+  ASSERT_TRUE(voice.LoadOggFile(path, false, 0));
+  const auto* pcm = reinterpret_cast<const int16_t*>(clip->bytes.get() + 46);
+  constexpr int kPart = 4096;
+  std::vector<float> rendered(kPart * 2);
+  // Rendered frames against the clip from frame `from` on.
+  auto expectClipFrom = [&](size_t from) {
+    for (size_t i = 0; i < rendered.size(); ++i)
+      ASSERT_NEAR(rendered[i], pcm[from * 2 + i] / 32768.0, 1e-4) << "sample " << i;
+  };
+
+  VoiceBuffer* node = voice.Play(0, false);
+  ASSERT_TRUE(loopback.Render(rendered.data(), kPart));
+  expectClipFrom(0);
+  voice.Stop();
+  ASSERT_TRUE(loopback.Render(rendered.data(), kPart));
+  EXPECT_EQ(*std::max_element(rendered.begin(), rendered.end()), 0.0f);
+  ASSERT_TRUE(Succeeded(node->buffer->Play(0, 0, 0)));
+  ASSERT_TRUE(loopback.Render(rendered.data(), kPart));
+  expectClipFrom(kPart);
+  voice.Play(0, false);
+  ASSERT_TRUE(loopback.Render(rendered.data(), kPart));
+  expectClipFrom(0);
+  // A group that was never set is silent (once the mixer's declicking ramp of the change from
+  // the playing level is over).
+  voice.Play(4, false);
+  ASSERT_TRUE(loopback.Render(rendered.data(), kPart));
+  ASSERT_TRUE(loopback.Render(rendered.data(), kPart));
+  EXPECT_EQ(*std::max_element(rendered.begin(), rendered.end()), 0.0f);
+  EXPECT_EQ(*std::min_element(rendered.begin(), rendered.end()), 0.0f);
+}
+
+// The default output: a silent device where the null back end is chosen (a test of its own),
+// and the no-device path on a machine without a sound card.
+TEST_F(OpenAlTest, DefaultDeviceOpensOrReportsThatThereIsNone) {
+  const char* drivers = std::getenv("ALSOFT_DRIVERS");
+  const bool nullDriver = drivers && std::strcmp(drivers, "null") == 0;
+  const std::string path = fixtures::WriteFile(
+      dir.File("clip.ogg"), fixtures::EncodeOgg(1, 22050, fixtures::Tone(1, 22050, 2000)));
+  if (!manager.Init(&owner)) {
+    ASSERT_FALSE(nullDriver);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text, texts::T().dsCreateFailed);
+    EXPECT_EQ(modal.messages[0].caption, texts::T().soundError);
+    EXPECT_EQ(modal.messages[0].owner, &owner);
+    manager.Shutdown();
+    EXPECT_FALSE(voice.LoadOggFile(path, false, 0));
+    EXPECT_EQ(voice.Play(0, false), nullptr);
+    return;
+  }
+  manager.SetVolume(0, 100);
+  ASSERT_TRUE(voice.LoadOggFile(path, false, 2));
+  ASSERT_TRUE(voice.LoadOggFile(path, true, 1));
+  for (int i = 0; i < 6; ++i) ASSERT_NE(voice.Play(0, i == 5), nullptr);
+  voice.Stop();
+  voice.Release();
+  ASSERT_TRUE(voice.LoadOggFile(path, false, 0));
+  manager.Shutdown();  // the device ends the voice's buffers; the voice drops them
+  voice.Release();
+  EXPECT_TRUE(modal.messages.empty());
+}
+
+}  // namespace

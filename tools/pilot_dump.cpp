@@ -1,0 +1,149 @@
+#include "tools/pilot_dump.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/cp932.h"
+#include "pilot/pilot_editor.h"
+#include "sound/ogg_decoder.h"
+#include "tools/json_writer.h"
+
+namespace {
+
+struct ClipFacts {
+  int channels = 0;
+  int rate = 0;
+  int64_t pcmBytes = 0;
+};
+
+// Decodes the bytes the slot holds (the script's path is not kept by the slot), through a
+// temporary file because the decoder reads files.
+ClipFacts DecodeHeldClip(const SoundEntry& entry) {
+  ClipFacts facts;
+  if (!entry.HoldsFile()) return facts;
+  std::string path = (std::filesystem::temp_directory_path() / "pilot-tool-XXXXXX").string();
+  int fd = ::mkstemp(path.data());
+  if (fd < 0) return facts;
+  bool written = ::write(fd, entry.fileData.get(), entry.fileSize) ==
+                 static_cast<ssize_t>(entry.fileSize);
+  ::close(fd);
+  auto cp932Path = cp932::FromNativePath(path);
+  if (written && cp932Path) {
+    if (auto clip = DecodeOggFile(*cp932Path)) {
+      WaveSource source = clip->Source();
+      facts.channels = source.format->channels;
+      facts.rate = static_cast<int>(source.format->samplesPerSec);
+      facts.pcmBytes = clip->total;
+    }
+  }
+  ::unlink(path.c_str());
+  return facts;
+}
+
+void SlotCommon(JsonWriter& json, int slot, const std::string& fileName, uint32_t fileSize,
+                bool hasData) {
+  json.Key("slot");
+  json.Number(slot);
+  json.Key("fileName");
+  json.String(ToUtf8Lenient(fileName));
+  json.Key("fileSize");
+  json.Number(fileSize);
+  json.Key("hasData");
+  json.Bool(hasData);
+}
+
+}  // namespace
+
+std::string ToUtf8Lenient(const std::string& cp932Text) {
+  if (auto whole = cp932::ToUtf8(cp932Text)) return *whole;
+  std::string out;
+  for (size_t i = 0; i < cp932Text.size();) {
+    size_t length = cp932::IsLeadByte(static_cast<unsigned char>(cp932Text[i])) ? 2 : 1;
+    auto character = cp932::ToUtf8(cp932Text.substr(i, length));
+    out += character ? *character : "\xEF\xBF\xBD";
+    i += length;
+  }
+  return out;
+}
+
+std::string DumpPilotJson(const RecordingModalHost& host) {
+  const PilotEditor& editor = PilotEditor::Instance();
+  const PilotData& pilot = editor.pilot;
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("name");
+  json.String(ToUtf8Lenient(pilot.name));
+  json.Key("messages");
+  json.BeginArray();
+  for (const std::string& message : pilot.messages) json.String(ToUtf8Lenient(message));
+  json.EndArray();
+
+  json.Key("pictures");
+  json.BeginArray();
+  for (int i = 0; i < editor.pictureCount; ++i) {
+    const PictureEntry& entry = editor.pictures[i];
+    if (entry.fileName.empty()) continue;
+    bool loaded = entry.sprite.texture != nullptr;
+    json.BeginObject();
+    SlotCommon(json, i, entry.fileName, entry.fileSize, entry.HoldsFile());
+    json.Key("width");
+    json.Number(loaded ? entry.sprite.imageInfo.Width : 0);
+    json.Key("height");
+    json.Number(loaded ? entry.sprite.imageInfo.Height : 0);
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.Key("sounds");
+  json.BeginArray();
+  for (int i = 0; i < editor.soundCount; ++i) {
+    const SoundEntry& entry = editor.sounds[i];
+    if (entry.fileName.empty()) continue;
+    ClipFacts facts = DecodeHeldClip(entry);
+    json.BeginObject();
+    SlotCommon(json, i, entry.fileName, entry.fileSize, entry.HoldsFile());
+    json.Key("channels");
+    json.Number(facts.channels);
+    json.Key("rate");
+    json.Number(facts.rate);
+    json.Key("pcmBytes");
+    json.Number(facts.pcmBytes);
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.Key("animations");
+  json.BeginArray();
+  for (const StepSequence& steps : pilot.animations) {
+    json.BeginArray();
+    for (const AnimationStep& step : steps) {
+      json.BeginObject();
+      json.Key("wait");
+      json.Number(step.wait);
+      json.Key("pic");
+      json.Number(step.pic);
+      json.Key("sound");
+      json.Number(step.sound);
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  json.EndArray();
+
+  json.Key("messagesShown");
+  json.BeginArray();
+  for (const auto& shown : host.messages) {
+    json.BeginObject();
+    json.Key("text");
+    json.String(ToUtf8Lenient(shown.text));
+    json.Key("caption");
+    json.String(ToUtf8Lenient(shown.caption));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Text();
+}

@@ -1,0 +1,89 @@
+// pilot-tool: the pilot data of the editor from the command line, without a display or a
+// sound card. Opening and saving run the editor's own code.
+//   pilot-tool dump PATH/pilot.spt         what the editor holds after opening, as JSON
+//   pilot-tool save PATH/pilot.spt PARENT  open, then save into PARENT as the editor would
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/cp932.h"
+#include "app/modal.h"
+#include "graphics/direct_graphics.h"
+#include "graphics/memory_window.h"
+#include "pilot/pilot_editor.h"
+#include "pilot/pilot_folder.h"
+#include "resources/texts.h"
+#include "tools/pilot_dump.h"
+
+namespace {
+
+constexpr int kUsageOrOpenError = 2;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: pilot-tool dump PATH/pilot.spt\n"
+               "       pilot-tool save PATH/pilot.spt PARENT\n");
+  return kUsageOrOpenError;
+}
+
+std::optional<std::string> Cp932Argument(const char* argument) {
+  auto path = cp932::FromNativePath(argument);
+  if (!path) std::fprintf(stderr, "pilot-tool: %s: not representable in code page 932\n", argument);
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const std::string command = argv[1];
+  if (!((command == "dump" && argc == 3) || (command == "save" && argc == 4))) return Usage();
+  auto script = Cp932Argument(argv[2]);
+  std::optional<std::string> parent;
+  if (command == "save" && !(parent = Cp932Argument(argv[3]))) return kUsageOrOpenError;
+  if (!script) return kUsageOrOpenError;
+
+  // Pictures decode through Qt's image plugins; no display is needed for that.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || !*platform) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication application(argc, argv);
+  RecordingModalHost host;
+  ScopedModalHost hostGuard(&host);
+
+  // As in the editor, the pilot exists before the device, so at exit its sprites are
+  // released after the device is gone.
+  PilotEditor& editor = PilotEditor::Instance();
+  editor.CreatePictureSlots(PilotEditor::kSlotCount);
+  editor.CreateSoundSlots(PilotEditor::kSlotCount);
+  // Sprites load only on a device; the editor's preview size serves.
+  MemoryWindow window(200, 150);
+  DirectGraphics::Instance().InitDevice(&window, 200, 150);
+
+  OpenResult opened = OpenPilot(*script);
+  if (!opened.scriptRead) {
+    std::fprintf(stderr, "pilot-tool: cannot open the script %s\n", argv[2]);
+    DirectGraphics::Instance().Shutdown();
+    return kUsageOrOpenError;
+  }
+
+  int status = 0;
+  if (command == "dump") {
+    std::printf("%s\n", DumpPilotJson(host).c_str());
+  } else {
+    std::optional<SaveMessage> problem;
+    if (editor.pilot.name.empty()) {
+      // The editor's save command refuses before its folder picker.
+      problem = SaveMessage{texts::T().enterPilotName, texts::T().error};
+    } else {
+      problem = SaveResultMessage(SavePilot(*parent));
+    }
+    if (problem) {
+      std::printf("%s\n", ToUtf8Lenient(problem->text).c_str());
+      status = 1;
+    }
+  }
+  DirectGraphics::Instance().Shutdown();
+  return status;
+}
