@@ -107,7 +107,8 @@ void PilotEditor::OpenPilotCommand() {
   if (!choice) return;
   pilotNameBuffer = choice->folder + "\\" + choice->names.front();
   RefreshStepList(-1);
-  OpenPilot(pilotNameBuffer);
+  // The dialog has made the script's folder current already.
+  OpenPilot(choice->names.front());
   // The name box always shows the name the pilot now has, empty when the folder had none.
   dialog->SetItemText(ids::kPilotName, pilot.name);
   RefreshPictureList();

@@ -61,7 +61,7 @@ int SoftwareSpriteBatch::Draw(Texture* texture, const Rect* source, const Vec3* 
   // kept stays where it would have been drawn.
   const Rect src{std::max(want.left, 0), std::max(want.top, 0), std::min(want.right, width),
                  std::min(want.bottom, height)};
-  if (src.Width() <= 0 || src.Height() <= 0 || (color >> 24) == 0) return DeviceResult::Ok;
+  if (src.Width() <= 0 || src.Height() <= 0) return DeviceResult::Ok;
 
   const QImage texels(reinterpret_cast<const uchar*>(texture->Bits()), width, height, width * 4,
                       QImage::Format_ARGB32_Premultiplied);
@@ -76,7 +76,8 @@ int SoftwareSpriteBatch::Draw(Texture* texture, const Rect* source, const Vec3* 
       0, scale > 1.0 ? SamplerState::MagFilter : SamplerState::MinFilter);
   painter_->setRenderHint(QPainter::SmoothPixmapTransform, filter == TextureFilter::Linear);
   painter_->setTransform(transform_);
-  painter_->setOpacity((color >> 24) / 255.0);
+  // The colour's alpha scales the texels' alpha, which only counts when blending.
+  painter_->setOpacity(blend_ ? (color >> 24) / 255.0 : 1.0);
   const bool tinted = (color & 0x00FFFFFFu) != 0x00FFFFFFu;
   if (!tinted && blend_) {
     painter_->drawImage(QPointF(x, y), texels, srcRect);

@@ -1,4 +1,4 @@
-// Textures from picture files (JPEG, PNG and whatever else Qt decodes).
+// Textures from picture files: JPEG, PNG, and other formats whose size Qt reads from the header.
 #pragma once
 
 #include <string>

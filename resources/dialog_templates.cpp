@@ -16,9 +16,15 @@ constexpr uint32_t kComboStyles = style::kSorted | style::kVerticalScroll;
 std::string L(const char* utf8) { return cp932::Literal(utf8); }
 
 DialogTemplate MakeMainDialog() {
-  DialogTemplate d{"MAINDLG", 637, 426, 8, "MS Shell Dlg", "MAINMENU",
+  DialogTemplate d{"MAINDLG",
+                   637,
+                   426,
+                   8,
+                   "MS Shell Dlg",
+                   "MAINMENU",
                    style::kVisible | style::kCaption | style::kSystemMenu | style::kMinimizeBox,
-                   "", {}};
+                   "",
+                   {}};
   d.controls = {
       {kNoId, K::GroupBox, L("アニメーション"), 320, 24, 308, 362, 0},
       {kNoId, K::GroupBox, L("スクリプト"), 365, 37, 255, 213, 0},
@@ -57,8 +63,8 @@ DialogTemplate MakePreviewDialog() {
 
 MenuTemplate MakeMainMenu() {
   const texts::Texts& t = texts::T();
-  return MenuTemplate{"MAINMENU",
-                      {{t.menuFile, {{40043, t.menuOpen}, {40042, t.menuSave}, {40045, t.menuExit}}}}};
+  return MenuTemplate{
+      "MAINMENU", {{t.menuFile, {{40043, t.menuOpen}, {40042, t.menuSave}, {40045, t.menuExit}}}}};
 }
 
 }  // namespace

@@ -14,17 +14,17 @@ enum class ControlKind { GroupBox, Label, StaticBox, ListBox, Edit, ComboBox, Pu
 // Style bits of dialogs and controls; the builder reads each of them.
 namespace style {
 // dialogs
-constexpr uint32_t kVisible = 1u << 0;      // shown as soon as it is created
-constexpr uint32_t kChild = 1u << 1;        // lives inside its parent's client area, no frame
+constexpr uint32_t kVisible = 1u << 0;  // shown as soon as it is created
+constexpr uint32_t kChild = 1u << 1;    // lives inside its parent's client area, no frame
 constexpr uint32_t kCaption = 1u << 2;
-constexpr uint32_t kSystemMenu = 1u << 3;   // and the close box
+constexpr uint32_t kSystemMenu = 1u << 3;  // and the close box
 constexpr uint32_t kMinimizeBox = 1u << 4;
 // controls
-constexpr uint32_t kSunkenEdge = 1u << 8;   // one-pixel sunken edge around the client area
+constexpr uint32_t kSunkenEdge = 1u << 8;  // one-pixel sunken edge around the client area
 constexpr uint32_t kBorder = 1u << 9;
 constexpr uint32_t kVerticalScroll = 1u << 10;
-constexpr uint32_t kNotify = 1u << 11;      // lists: report selection changes and double-clicks
-constexpr uint32_t kSorted = 1u << 12;      // lines kept in byte order of their text
+constexpr uint32_t kNotify = 1u << 11;  // lists: report selection changes and double-clicks
+constexpr uint32_t kSorted = 1u << 12;  // lines kept in byte order of their text
 }  // namespace style
 
 constexpr int kNoId = -1;

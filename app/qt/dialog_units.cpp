@@ -16,7 +16,8 @@ QFont TemplateFont(const std::string& fontName, int pointSize) {
   if (fontName == "MS Shell Dlg" || fontName == "MS Shell Dlg 2") {
     font.setFamilies(QStringList{QStringLiteral("Noto Sans CJK JP")});
   } else {
-    font.setFamilies(QStringList{QString::fromStdString(fontName), QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(
+        QStringList{QString::fromStdString(fontName), QStringLiteral("Noto Sans CJK JP")});
   }
   font.setPointSize(pointSize);
   return font;

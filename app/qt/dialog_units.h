@@ -3,7 +3,6 @@
 
 #include <QFont>
 #include <QRect>
-
 #include <string>
 
 namespace dialog_units {

@@ -13,7 +13,8 @@ QStringList NameFilters(const std::vector<std::pair<std::string, std::string>>& 
     QStringList patterns;
     for (const QString& pattern : qt_text::FromCp932(patternList).split(u';', Qt::SkipEmptyParts)) {
       QString trimmed = pattern.trimmed();
-      if (!trimmed.isEmpty()) patterns << (trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
+      if (!trimmed.isEmpty())
+        patterns << (trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
     }
     if (patterns.isEmpty()) patterns << QStringLiteral("*");
     result << QStringLiteral("%1 (%2)").arg(qt_text::FromCp932(text), patterns.join(u' '));

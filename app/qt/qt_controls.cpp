@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-
 #include <utility>
 
 #include "app/qt/qt_text.h"
@@ -68,12 +67,12 @@ int VirtualKeyFromQt(int qtKey) {
   }
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
   static const std::pair<int, int> kKeys[] = {
-      {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},     {Qt::Key_Return, 0x0D},
-      {Qt::Key_Enter, 0x0D},     {Qt::Key_Shift, 0x10},   {Qt::Key_Control, 0x11},
-      {Qt::Key_Alt, 0x12},       {Qt::Key_Escape, 0x1B},  {Qt::Key_Space, 0x20},
+      {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},      {Qt::Key_Return, 0x0D},
+      {Qt::Key_Enter, 0x0D},     {Qt::Key_Shift, 0x10},    {Qt::Key_Control, 0x11},
+      {Qt::Key_Alt, 0x12},       {Qt::Key_Escape, 0x1B},   {Qt::Key_Space, 0x20},
       {Qt::Key_PageUp, 0x21},    {Qt::Key_PageDown, 0x22}, {Qt::Key_End, 0x23},
-      {Qt::Key_Home, 0x24},      {Qt::Key_Left, 0x25},    {Qt::Key_Up, 0x26},
-      {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},    {Qt::Key_Insert, 0x2D},
+      {Qt::Key_Home, 0x24},      {Qt::Key_Left, 0x25},     {Qt::Key_Up, 0x26},
+      {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},     {Qt::Key_Insert, 0x2D},
       {Qt::Key_Delete, 0x2E},
   };
   for (auto [qt, virtualKey] : kKeys) {
@@ -109,8 +108,8 @@ QWidget* MakeWidget(const resources::ControlTemplate& c, QWidget* parent) {
       list->setUniformItemSizes(true);
       list->setTextElideMode(Qt::ElideNone);
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      list->setVerticalScrollBarPolicy((c.styles & style::kVerticalScroll) ? Qt::ScrollBarAsNeeded
-                                                                           : Qt::ScrollBarAlwaysOff);
+      list->setVerticalScrollBarPolicy(
+          (c.styles & style::kVerticalScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
       if (!(c.styles & style::kBorder)) list->setFrameShape(QFrame::NoFrame);
       return list;
     }

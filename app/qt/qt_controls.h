@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QListWidget>
 #include <QValidator>
-
 #include <functional>
 
 #include "app/qt/dialog_units.h"

@@ -62,7 +62,9 @@ std::string BytesOf(const QVariant& data) {
   return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-QByteArray ToByteArray(const std::string& text) { return QByteArray(text.data(), qsizetype(text.size())); }
+QByteArray ToByteArray(const std::string& text) {
+  return QByteArray(text.data(), qsizetype(text.size()));
+}
 
 // Where a sorted list or combo puts a new line: after every line whose bytes are not greater.
 template <typename BytesAt>
@@ -308,10 +310,18 @@ std::string QtDialog::GetItemText(int id, size_t bufferSize) {
   QWidget* w = c.widget;
   QString shown;
   switch (c.kind) {
-    case ControlKind::Edit: shown = static_cast<QLineEdit*>(w)->text(); break;
-    case ControlKind::Label: shown = static_cast<QLabel*>(w)->text(); break;
-    case ControlKind::PushButton: shown = static_cast<QPushButton*>(w)->text(); break;
-    case ControlKind::GroupBox: shown = static_cast<QGroupBox*>(w)->title(); break;
+    case ControlKind::Edit:
+      shown = static_cast<QLineEdit*>(w)->text();
+      break;
+    case ControlKind::Label:
+      shown = static_cast<QLabel*>(w)->text();
+      break;
+    case ControlKind::PushButton:
+      shown = static_cast<QPushButton*>(w)->text();
+      break;
+    case ControlKind::GroupBox:
+      shown = static_cast<QGroupBox*>(w)->title();
+      break;
     case ControlKind::ComboBox: {
       auto* combo = static_cast<QComboBox*>(w);
       return qt_text::CutToBuffer(BytesOf(combo->currentData(kCp932Role)), bufferSize);
@@ -329,7 +339,8 @@ int QtDialog::ListAddString(int id, const std::string& text) {
   auto* list = static_cast<QListWidget*>(c->widget.data());
   int position = list->count();
   if (c->styles & style::kSorted) {
-    position = SortedPosition(list->count(), [list](int i) { return BytesOf(list->item(i)->data(kCp932Role)); }, text);
+    position = SortedPosition(
+        list->count(), [list](int i) { return BytesOf(list->item(i)->data(kCp932Role)); }, text);
   }
   ProgramChange change(programChanges_);
   list->insertItem(position, MakeLine(text));
@@ -396,7 +407,8 @@ int QtDialog::ComboAddString(int id, const std::string& text) {
   auto* combo = static_cast<QComboBox*>(c->widget.data());
   int position = combo->count();
   if (c->styles & style::kSorted) {
-    position = SortedPosition(combo->count(), [combo](int i) { return BytesOf(combo->itemData(i, kCp932Role)); }, text);
+    position = SortedPosition(
+        combo->count(), [combo](int i) { return BytesOf(combo->itemData(i, kCp932Role)); }, text);
   }
   ProgramChange change(programChanges_);
   int selected = combo->currentIndex();
@@ -443,7 +455,8 @@ void QtDialog::SetListKeyHook(int id, KeyHook hook) {
 
 void QtDialog::PostClose() {
   if (!top_ || destroyed_) return;
-  QMetaObject::invokeMethod(top_, [this] { Send(msg::kClose); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      top_, [this] { Send(msg::kClose); }, Qt::QueuedConnection);
 }
 
 void QtDialog::Destroy() {

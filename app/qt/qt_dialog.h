@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPointer>
-
 #include <map>
 #include <memory>
 #include <string>

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QIcon>
-
 #include <string>
 
 // Null icon when there is no icon resource of that name.

@@ -14,11 +14,16 @@ namespace {
 
 QMessageBox::Icon ToQtIcon(MbIcon icon) {
   switch (icon) {
-    case MbIcon::Error: return QMessageBox::Critical;
-    case MbIcon::Question: return QMessageBox::Question;
-    case MbIcon::Warning: return QMessageBox::Warning;
-    case MbIcon::Information: return QMessageBox::Information;
-    case MbIcon::None: break;
+    case MbIcon::Error:
+      return QMessageBox::Critical;
+    case MbIcon::Question:
+      return QMessageBox::Question;
+    case MbIcon::Warning:
+      return QMessageBox::Warning;
+    case MbIcon::Information:
+      return QMessageBox::Information;
+    case MbIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -31,9 +36,10 @@ void RefuseName(QtModalHost& host, Window* owner) {
 
 MbResult QtModalHost::MessageBox(Window* owner, const std::string& text, const std::string& caption,
                                  MbButtons buttons, MbIcon icon) {
-  QMessageBox box(ToQtIcon(icon), qt_text::FromCp932(caption), qt_text::FromCp932(text),
-                  buttons == MbButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                  TopLevelWidgetOf(owner));
+  QMessageBox box(
+      ToQtIcon(icon), qt_text::FromCp932(caption), qt_text::FromCp932(text),
+      buttons == MbButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+      TopLevelWidgetOf(owner));
   // File names reach messages: never read them as markup.
   box.setTextFormat(Qt::PlainText);
   int pressed = box.exec();

@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
 #include <stdexcept>
 
 #include "app/qt/qt_dialog.h"

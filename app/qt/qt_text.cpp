@@ -7,12 +7,15 @@
 namespace qt_text {
 
 QString FromCp932(std::string_view text) {
-  if (auto utf8 = cp932::ToUtf8(text)) return QString::fromUtf8(utf8->data(), qsizetype(utf8->size()));
+  if (auto utf8 = cp932::ToUtf8(text))
+    return QString::fromUtf8(utf8->data(), qsizetype(utf8->size()));
   QString shown;
   for (size_t i = 0; i < text.size();) {
-    size_t length = cp932::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    size_t length =
+        cp932::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
     auto utf8 = cp932::ToUtf8(text.substr(i, length));
-    shown += utf8 ? QString::fromUtf8(utf8->data(), qsizetype(utf8->size())) : QString(QChar::ReplacementCharacter);
+    shown += utf8 ? QString::fromUtf8(utf8->data(), qsizetype(utf8->size()))
+                  : QString(QChar::ReplacementCharacter);
     i += length;
   }
   return shown;
@@ -27,7 +30,8 @@ std::string ToCp932Dropping(const QString& text) {
   if (auto whole = ToCp932(text)) return *whole;
   std::string kept;
   for (uint codePoint : text.toUcs4()) {
-    if (auto one = ToCp932(QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1))) kept += *one;
+    if (auto one = ToCp932(QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1)))
+      kept += *one;
   }
   return kept;
 }

@@ -7,7 +7,9 @@
 
 namespace {
 
-Rect FromQRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+Rect FromQRect(const QRect& r) {
+  return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 QSize InnerSize(QWidget* widget) {
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) return area->viewport()->size();
@@ -51,7 +53,8 @@ void QtWindow::MoveWindow(int x, int y, int width, int height) {
 }
 
 void QtWindow::ShowPixels(const uint32_t* argb, int width, int height, int stride) {
-  if (auto* box = dynamic_cast<PixelBox*>(outer_.data())) box->SetPixels(argb, width, height, stride);
+  if (auto* box = dynamic_cast<PixelBox*>(outer_.data()))
+    box->SetPixels(argb, width, height, stride);
 }
 
 QWidget* TopLevelWidgetOf(Window* window) {

@@ -9,7 +9,8 @@
 QtWindowSystem::QtWindowSystem() { QCoreApplication::instance()->installEventFilter(this); }
 
 QtWindowSystem::~QtWindowSystem() {
-  if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
+  if (QCoreApplication* application = QCoreApplication::instance())
+    application->removeEventFilter(this);
 }
 
 std::unique_ptr<Dialog> QtWindowSystem::CreateDialogFromTemplate(const std::string& templateName,

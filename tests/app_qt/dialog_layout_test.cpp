@@ -20,7 +20,8 @@ struct Base {
 // The base units by the rule, measured here from the dialog's own font.
 Base BaseOf(const QFont& font) {
   QFontMetrics m(font);
-  int width = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  int width =
+      m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return {(width / 26 + 1) / 2, m.height()};
 }
 
@@ -44,9 +45,9 @@ TEST_F(DialogTest, ClientAreaAndControlsAreTheirDialogUnitsInPixels) {
   struct Case {
     int id, x, y, w, h;
   };
-  for (Case c : {Case{1043, 4, 44, 136, 253}, Case{1048, 150, 44, 136, 364},
-                 Case{1050, 508, 219, 105, 27}, Case{1052, 325, 263, 295, 12},
-                 Case{1022, 4, 309, 123, 89}}) {
+  for (Case c :
+       {Case{1043, 4, 44, 136, 253}, Case{1048, 150, 44, 136, 364}, Case{1050, 508, 219, 105, 27},
+        Case{1052, 325, 263, 295, 12}, Case{1022, 4, 309, 123, 89}}) {
     SCOPED_TRACE(c.id);
     ASSERT_NE(dialog->Item(c.id), nullptr);
     Rect r = dialog->Item(c.id)->GetWindowRect();
@@ -58,8 +59,8 @@ TEST_F(DialogTest, ClientAreaAndControlsAreTheirDialogUnitsInPixels) {
 }
 
 TEST_F(DialogTest, EveryControlIdIsThereAndNothingElse) {
-  for (int id : {1043, 1022, 1044, 1006, 1045, 1046, 1047, 1038, 1039, 1048, 1040, 1023, 1050,
-                 1051, 1052, 1025}) {
+  for (int id : {1043, 1022, 1044, 1006, 1045, 1046, 1047, 1038, 1039, 1048, 1040, 1023, 1050, 1051,
+                 1052, 1025}) {
     EXPECT_NE(dialog->Item(id), nullptr) << id;
   }
   EXPECT_EQ(dialog->Item(-1), nullptr);
@@ -114,8 +115,8 @@ TEST_F(DialogTest, PixelBoxShowsTheImageOpaqueAndExactlyAsGiven) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       // alpha varies and must be ignored, as a window shows a presented picture
-      pixels[size_t(y) * stride + x] = (uint32_t(x * 7 % 256) << 24) | (uint32_t(x) << 16) |
-                                       (uint32_t(y) << 8) | 0x40;
+      pixels[size_t(y) * stride + x] =
+          (uint32_t(x * 7 % 256) << 24) | (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0x40;
     }
   }
   box->ShowPixels(pixels.data(), w, h, stride);
@@ -149,13 +150,14 @@ TEST_F(DialogTest, IconComesFromTheIconResource) {
 
 TEST_F(DialogTest, PreviewChildIsHiddenWithoutFrameAndMoves) {
   int inits = 0;
-  Dialog* child = dialog->CreateChild("D3DDLG", [&](Dialog& d, uint32_t message, uintptr_t, intptr_t) -> intptr_t {
-    if (message == msg::kInitDialog) {
-      ++inits;
-      d.Self().MoveWindow(0, 0, 0, 0);
-    }
-    return 0;
-  });
+  Dialog* child = dialog->CreateChild(
+      "D3DDLG", [&](Dialog& d, uint32_t message, uintptr_t, intptr_t) -> intptr_t {
+        if (message == msg::kInitDialog) {
+          ++inits;
+          d.Self().MoveWindow(0, 0, 0, 0);
+        }
+        return 0;
+      });
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(inits, 1);
   EXPECT_FALSE(driver::Of(*child).TopWidget()->isVisible());

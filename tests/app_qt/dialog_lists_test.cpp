@@ -21,8 +21,8 @@ TEST_F(DialogTest, SortedComboInsertsEachLineAtItsPlaceInByteOrder) {
     std::string text;
     int index;
   };
-  for (const Add& add : {Add{"[01]b", 0}, Add{"[00]x", 0}, Add{a, 2}, Add{yen, 2},
-                         Add{"[01]B", 1}, Add{"[01]b", 3}}) {
+  for (const Add& add : {Add{"[01]b", 0}, Add{"[00]x", 0}, Add{a, 2}, Add{yen, 2}, Add{"[01]B", 1},
+                         Add{"[01]b", 3}}) {
     EXPECT_EQ(dialog->ComboAddString(kPictureCombo, add.text), add.index) << add.text;
   }
   EXPECT_EQ(ComboLines(*dialog, kPictureCombo),
@@ -41,7 +41,8 @@ TEST_F(DialogTest, UnsortedListKeepsInsertionOrderAndRefusesBadIndexes) {
   EXPECT_EQ(dialog->ListInsertString(kPictureList, -1, "end"), 4);
   EXPECT_EQ(dialog->ListInsertString(kPictureList, 9, "no"), -1);
   std::vector<std::string> lines;
-  for (int i = 0; i < dialog->ListGetCount(kPictureList); ++i) lines.push_back(dialog->ListGetText(kPictureList, i));
+  for (int i = 0; i < dialog->ListGetCount(kPictureList); ++i)
+    lines.push_back(dialog->ListGetText(kPictureList, i));
   EXPECT_EQ(lines, (std::vector<std::string>{"c", "x", "a", "b", "end"}));
   EXPECT_EQ(dialog->ListGetText(kPictureList, 5), "");
   dialog->ListDeleteString(kPictureList, 7);  // nothing to delete
@@ -88,8 +89,8 @@ TEST_F(DialogTest, GetItemTextFitsTheBufferWithoutCuttingACharacter) {
     size_t buffer;
     size_t bytes;
   };
-  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 3}, Case{7, 5},
-                 Case{8, 7}, Case{256, 7}}) {
+  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 3}, Case{7, 5}, Case{8, 7},
+                 Case{256, 7}}) {
     EXPECT_EQ(dialog->GetItemText(kPilotName, c.buffer), text.substr(0, c.bytes)) << c.buffer;
   }
   // A long text typed or set is read with the editor's 256-byte buffer: 255 bytes at most,

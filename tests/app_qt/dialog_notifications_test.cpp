@@ -156,10 +156,11 @@ TEST_F(DialogTest, CloseBoxOnlyAsksAndEnterOrEscapeDoNothing) {
 
   received.clear();
   FillList(*dialog, kPictureList, 3);
-  for (QWidget* target : {top, driver::ItemWidget(*dialog, kPilotName),
-                          driver::ItemWidget(*dialog, kPictureList),
-                          driver::ItemWidget(*dialog, kAddStep)}) {
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(target, key);
+  for (QWidget* target :
+       {top, driver::ItemWidget(*dialog, kPilotName), driver::ItemWidget(*dialog, kPictureList),
+        driver::ItemWidget(*dialog, kAddStep)}) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+      QTest::keyClick(target, key);
   }
   Settle();
   EXPECT_TRUE(top->isVisible());

@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <functional>
 
 #include "app/cp932.h"
@@ -35,7 +34,8 @@ void WhenModalOpens(std::function<void(QWidget*)> answer) {
 
 TEST(QtModalHost, MessageBoxShowsTheExactTextAsPlainTextAndReturnsThePressedButton) {
   QtModalHost host;
-  for (auto [press, expected] : {std::pair{QMessageBox::Yes, MbResult::Yes}, {QMessageBox::No, MbResult::No}}) {
+  for (auto [press, expected] :
+       {std::pair{QMessageBox::Yes, MbResult::Yes}, {QMessageBox::No, MbResult::No}}) {
     QString text, caption;
     Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
-
 #include <cstdio>
 
 #include "app/cp932.h"

@@ -12,7 +12,9 @@ namespace {
 
 TEST(QtText, UndecodableBytesShowAsReplacementWithoutLosingTheRest) {
   EXPECT_EQ(qt_text::FromCp932(cp932::Literal("名前")), QStringLiteral("名前"));
-  EXPECT_EQ(qt_text::FromCp932("a\xA0" "b\x81"), QStringLiteral("a\uFFFDb\uFFFD"));
+  EXPECT_EQ(qt_text::FromCp932("a\xA0"
+                               "b\x81"),
+            QStringLiteral("a\uFFFDb\uFFFD"));
 }
 
 TEST(QtText, CharacterWithoutCodePage932FormIsRefusedNotReplaced) {
@@ -22,13 +24,21 @@ TEST(QtText, CharacterWithoutCodePage932FormIsRefusedNotReplaced) {
 }
 
 TEST(QtText, CutToBufferNeverSplitsADoubleByteCharacter) {
-  const std::string text = "\x95\x5C" "a\x81";  // 表, a, a lead byte without its trail byte
+  const std::string text =
+      "\x95\x5C"
+      "a\x81";  // 表, a, a lead byte without its trail byte
   struct Case {
     size_t buffer;
     std::string expected;
   };
   for (const Case& c : {Case{0, ""}, Case{1, ""}, Case{2, ""}, Case{3, "\x95\x5C"},
-                        Case{4, "\x95\x5C" "a"}, Case{5, "\x95\x5C" "a"}, Case{9, text}}) {
+                        Case{4,
+                             "\x95\x5C"
+                             "a"},
+                        Case{5,
+                             "\x95\x5C"
+                             "a"},
+                        Case{9, text}}) {
     EXPECT_EQ(qt_text::CutToBuffer(text, c.buffer), c.expected) << c.buffer;
   }
 }
@@ -49,10 +59,10 @@ TEST(FileDialogOptions, StartsInTheFolderOfTheInitialNameAndPreselectsOnlyARealN
     QString folder, name;
   };
   // 表 ends in 5C: a trail byte, not a folder separator.
-  for (const Case& c : {Case{"/home/u\\*.*", "/home/u", ""},
-                        Case{"/home/u\\*.ogg", "/home/u", ""},
-                        Case{cp932::Literal("/home/表\\pilot.spt"), QStringLiteral("/home/表"), "pilot.spt"},
-                        Case{"/data/p/a.png", "/data/p", "a.png"}}) {
+  for (const Case& c :
+       {Case{"/home/u\\*.*", "/home/u", ""}, Case{"/home/u\\*.ogg", "/home/u", ""},
+        Case{cp932::Literal("/home/表\\pilot.spt"), QStringLiteral("/home/表"), "pilot.spt"},
+        Case{"/data/p/a.png", "/data/p", "a.png"}}) {
     file_dialog::StartPoint start = file_dialog::StartFrom(c.initial);
     EXPECT_EQ(start.folder, c.folder) << c.initial;
     EXPECT_EQ(start.name, c.name) << c.initial;

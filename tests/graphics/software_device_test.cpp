@@ -58,6 +58,8 @@ TEST_F(SoftwareDeviceTest, SpriteBlendsOverTheGreyByAlpha) {
       {"red tint", SpriteFlags::AlphaBlend, 0xFFFF0000, {0xFFFF0000, 0xFF323232, kGrey, kGrey}},
       // Without blending the colour replaces the target; a fully clear texel keeps no colour.
       {"no blending", 0, 0xFFFFFFFF, {0xFFFF0000, 0xFF0000FF, 0xFF000000, kGrey}},
+      {"no blending ignores the colour's alpha", 0, 0x80FFFFFF,
+       {0xFFFF0000, 0xFF0000FF, 0xFF000000, kGrey}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
