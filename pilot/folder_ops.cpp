@@ -1,55 +1,79 @@
 #include "pilot/folder_ops.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <optional>
+#include <random>
 
 #include "app/cp932.h"
 #include "app/file_access.h"
 #include "pilot/file_name.h"
 
-bool MakeFolder(const std::string& path) {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> NativePath(const std::string& path) {
   auto native = cp932::ToNativePath(path);
+  if (!native) return std::nullopt;
+  return fs::path(*native);
+}
+
+// A name of our own for the file being written; the token keeps two processes apart.
+std::string TemporaryName() {
+  static std::atomic<unsigned> counter{0};
+  static const std::string token = std::to_string(std::random_device{}());
+  return ".pilot-save-" + token + "-" + std::to_string(counter++) + ".tmp";
+}
+
+}  // namespace
+
+bool MakeFolder(const std::string& path) {
+  auto native = NativePath(path);
+  std::error_code error;
   if (!native) return false;
-  if (::mkdir(native->c_str(), 0755) == 0) return true;
-  struct stat st;
-  return errno == EEXIST && ::stat(native->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  fs::create_directory(*native, error);
+  return fs::is_directory(*native, error);
 }
 
 bool EnterFolder(const std::string& path) {
-  auto native = cp932::ToNativePath(path);
-  return native && ::chdir(native->c_str()) == 0;
+  auto native = NativePath(path);
+  std::error_code error;
+  if (!native) return false;
+  fs::current_path(*native, error);
+  return !error;
 }
 
 bool ReplaceFile(const std::string& path, const void* data, size_t size) {
-  auto target = cp932::ToNativePath(path);
+  auto target = NativePath(path);
   if (!target || size > std::numeric_limits<uint32_t>::max()) return false;
-  // A name of our own in the same folder, so the rename stays within one file system.
-  static std::atomic<unsigned> counter{0};
-  std::string folder = FolderFromPath(path);
-  std::string temporaryName = ".pilot-save-" + std::to_string(::getpid()) + "-" +
-                              std::to_string(counter++) + ".tmp";
-  std::string temporary = folder.empty() ? temporaryName : JoinPath(folder, temporaryName);
-  auto nativeTemporary = cp932::ToNativePath(temporary);
+  // Next to the target, so the rename stays within one file system.
+  const std::string folder = FolderFromPath(path);
+  const std::string temporary =
+      folder.empty() ? TemporaryName() : JoinPath(folder, TemporaryName());
+  auto nativeTemporary = NativePath(temporary);
   if (!nativeTemporary) return false;
 
   FileHandle file;
   if (!file.OpenWrite(temporary)) return false;
   bool written = file.Write(data, static_cast<uint32_t>(size)) == static_cast<int64_t>(size);
   file.Close();
-  if (written && std::rename(nativeTemporary->c_str(), target->c_str()) == 0) return true;
-  std::remove(nativeTemporary->c_str());
+  std::error_code error;
+  if (written) {
+    fs::rename(*nativeTemporary, *target, error);
+    if (!error) return true;
+  }
+  fs::remove(*nativeTemporary, error);
   return false;
 }
 
 bool RemoveFile(const std::string& path) {
-  auto native = cp932::ToNativePath(path);
+  auto native = NativePath(path);
   if (!native) return false;
-  return ::unlink(native->c_str()) == 0 || errno == ENOENT;
+  std::error_code error;
+  fs::remove(*native, error);
+  return !error;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

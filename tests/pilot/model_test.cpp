@@ -1,4 +1,6 @@
 // The pilot model: defaults, reset, slot tables, step sequences, file names and file bytes.
+#include "graphics/direct_graphics.h"
+#include "graphics/memory_window.h"
 #include "pilot/file_name.h"
 #include "pilot/pilot_data.h"
 #include "tests/pilot/pilot_test.h"
@@ -118,6 +120,29 @@ TEST_F(SlotTest, ClearPilotEmptiesEverySlotAndResets) {
   EXPECT_FALSE(editor().sounds[49].HoldsFile());
   EXPECT_EQ(editor().sounds[49].fileSize, 0u);
   ExpectDefaultPilot(pilot());
+}
+
+}  // namespace
+
+namespace {
+
+// Slots outlive the devices at process exit: a loaded sprite and an empty voice must then
+// release without them.
+TEST_F(SlotTest, SlotsReleaseAfterTheDevicesAreGone) {
+  ASSERT_TRUE(fixtures::MakePicture(dir / "p.png", 30, 20));
+  MemoryWindow window(200, 150);
+  ASSERT_EQ(DirectGraphics::Instance().InitDevice(&window, 200, 150), 1);
+  {
+    auto picture = std::make_unique<PictureEntry>();
+    auto sound = std::make_unique<SoundEntry>();
+    ASSERT_EQ(picture->sprite.LoadPicture("p.png"), 1);
+    EXPECT_EQ(picture->sprite.imageInfo.Width, 30u);
+    EXPECT_FALSE(sound->voice.LoadOggFile("none.ogg", false, 0));
+    DirectGraphics::Instance().Shutdown();
+    picture->Clear();
+    picture.reset();
+    sound.reset();
+  }
 }
 
 }  // namespace
