@@ -8,33 +8,51 @@
 namespace cp932 {
 namespace {
 
-// One iconv conversion of a whole string; nullopt on any invalid or unrepresentable input.
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out;
-  out.resize(in.size() * 4 + 16);
-  char* inPtr = const_cast<char*>(in.data());
-  size_t inLeft = in.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  bool ok = r != static_cast<size_t>(-1) && inLeft == 0;
-  // A non-reversible conversion count > 0 means a character was approximated: refuse it.
-  if (ok && r > 0) ok = false;
-  if (ok) ok = iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1);
-  iconv_close(cd);
-  if (!ok) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
+// One converter per direction and thread, opened once: opening one costs more than most
+// conversions.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // The whole string converted; nullopt on any invalid or unrepresentable input.
+  std::optional<std::string> operator()(std::string_view in) {
+    if (!ok()) return std::nullopt;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    std::string out;
+    out.resize(in.size() * 4 + 16);
+    char* inPtr = const_cast<char*>(in.data());
+    size_t inLeft = in.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    size_t r = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+    // A count of non-reversible conversions above 0 means a character was approximated.
+    if (r == static_cast<size_t>(-1) || r > 0 || inLeft != 0) return std::nullopt;
+    if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
+      return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+  }
+
+ private:
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd_;
+};
 
 }  // namespace
 
-std::optional<std::string> ToUtf8(std::string_view text) { return Convert("UTF-8", "CP932", text); }
+std::optional<std::string> ToUtf8(std::string_view text) {
+  thread_local Converter convert("UTF-8", "CP932");
+  return convert(text);
+}
 
 std::optional<std::string> FromUtf8(std::string_view utf8) {
-  return Convert("CP932", "UTF-8", utf8);
+  thread_local Converter convert("CP932", "UTF-8");
+  return convert(utf8);
 }
 
 std::string Literal(std::string_view utf8) {
