@@ -46,6 +46,7 @@ class EditorTest : public ::testing::Test {
 
   // The graphics device system the editor window's device comes from (null: software).
   DeviceSystem* graphicsSystem = nullptr;
+  bool expectDevice = true;
 
   PilotEditor& editor = PilotEditor::Instance();
   QtWindowSystem windows;

@@ -3,6 +3,10 @@
 #include <QtTest/QTest>
 
 #include "app/window_system.h"
+#include "app/frame/system_manager.h"
+#include "graphics/direct_graphics.h"
+#include "graphics/preview/preview_scene.h"
+#include "graphics/test_device.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -47,6 +51,40 @@ TEST_F(Window_, EnterAndEscapeDoNothing) {
   EXPECT_TRUE(modal.messages.empty());
   EXPECT_FALSE(dialog->IsDestroyed());
   EXPECT_EQ(dialog->ListGetCount(ids::kStepList), 1);
+}
+
+class WithoutDevice : public EditorTest {
+ protected:
+  WithoutDevice() {
+    devices.createResults = {DeviceResult::InvalidCall, DeviceResult::InvalidCall,
+                             DeviceResult::InvalidCall};
+    graphicsSystem = &devices;
+    expectDevice = false;
+  }
+  TestDeviceSystem devices;
+};
+
+TEST_F(WithoutDevice, TheEditorSaysSoAndRunsWithoutDrawing) {
+  ASSERT_EQ(modal.messages.size(), 2u);
+  EXPECT_EQ(Utf8(modal.messages[0].text), "Direct3Dの初期化に失敗。");
+  EXPECT_EQ(Utf8(modal.messages[0].caption), "Direct3D初期化");
+  EXPECT_EQ(Utf8(modal.messages[1].text), "DirectGraphics初期化失敗");
+  EXPECT_EQ(Utf8(modal.messages[1].caption), "InitWindow");
+  EXPECT_EQ(DirectGraphics::Instance().device, nullptr);
+  EXPECT_EQ(devices.attempts.size(), 3u);
+
+  // Lists, steps and the preview still work; nothing is drawn.
+  EXPECT_EQ(dialog->ListGetCount(ids::kPictureList), 50);
+  SystemManager& system = SystemManager::Instance();
+  system.scene = std::make_unique<PreviewScene>();
+  editor.pilot.animations[0][0].wait = 1;
+  SelectListLine(*dialog, ids::kAnimationList, 0);
+  SelectListLine(*dialog, ids::kStepList, 0);
+  ClickButton(*dialog, ids::kPlay);
+  for (int i = 0; i < 3; ++i) system.RunFrame();
+  EXPECT_FALSE(editor.previewPlaying);
+  EXPECT_EQ(Text(ids::kPlay), "再生");
+  system.scene.reset();
 }
 
 }  // namespace
