@@ -36,7 +36,13 @@ void PixelBox::SetPixels(const uint32_t* argb, int width, int height, int stride
     }
     pixels_ = std::move(copy);
   }
-  update();
+  // A present shows its picture at once, as a device's present does; painting later would
+  // also leave the work outside the frame that made it.
+  if (isVisible()) {
+    repaint();
+  } else {
+    update();
+  }
 }
 
 void PixelBox::paintEvent(QPaintEvent*) {
