@@ -15,9 +15,9 @@ scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 median = {b["run_name"]: b["real_time"] * scale[b["time_unit"]]
           for b in runs if b.get("aggregate_name") == "median"}
 frame = median["BM_PreviewFrame"]
-print(f"graphics preview frame (median): {frame:.1f} us (target: <= 320 us, 2 % of 16 ms)")
+print(f"graphics_preview_frame_median: {frame:.1f} us (target: <= 320 us, 2 % of 16 ms)")
 for kind in ("Png", "Jpeg"):
     load, decode = median[f"BM_LoadTexture{kind}"], median[f"BM_Decode{kind}"]
-    print(f"graphics texture load {kind.upper()} 640x480 vs QImage decode: {load / decode:.2f} x "
+    print(f"graphics_texture_load_{kind.lower()}_640x480_ratio: {load / decode:.2f} x "
           f"(target: <= 1.3 x; {load / 1000:.2f} ms vs {decode / 1000:.2f} ms)")
 PY
