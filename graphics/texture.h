@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "graphics/ref_counted.h"
 
@@ -57,16 +56,17 @@ class Texture : public RefCounted {
   TextureFormat Format() const { return format_; }
   TexturePool Pool() const { return pool_; }
   uint32_t Usage() const { return usage_; }
-  uint32_t* Bits() { return texels_.data(); }
-  const uint32_t* Bits() const { return texels_.data(); }
+  uint32_t* Bits() { return texels_; }
+  const uint32_t* Bits() const { return texels_; }
   uint32_t Texel(uint32_t x, uint32_t y) const { return texels_[std::size_t(y) * width_ + x]; }
 
  private:
-  ~Texture() override = default;
+  ~Texture() override;
 
   uint32_t width_, height_;
   TextureFormat format_;
   TexturePool pool_;
   uint32_t usage_;
-  std::vector<uint32_t> texels_;
+  uint32_t* texels_;
+  std::size_t mappedBytes_;  // 0: texels_ came from calloc; else the length of its own mapping
 };

@@ -38,11 +38,25 @@ QImage ToTexels(QImage picture, TextureFormat format, uint32_t colorKey) {
   return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+using Lanes = uint32_t __attribute__((vector_size(16)));
+
 // Straight ARGB to premultiplied, in the texture's own rows.
 void PremultiplyInPlace(Texture* texture, uint32_t width, uint32_t height) {
   for (uint32_t y = 0; y < height; ++y) {
     uint32_t* row = texture->Bits() + size_t(y) * texture->Width();
-    for (uint32_t x = 0; x < width; ++x) {
+    // Most pictures with an alpha channel are opaque; testing four texels at a time passes
+    // such rows several times faster than the texel loop.
+    Lanes lanes = ~Lanes{};
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      Lanes four;
+      std::memcpy(&four, row + x, sizeof four);
+      lanes &= four;
+    }
+    uint32_t all = lanes[0] & lanes[1] & lanes[2] & lanes[3];
+    for (; x < width; ++x) all &= row[x];
+    if (all >> 24 == 0xFF) continue;
+    for (x = 0; x < width; ++x) {
       const uint32_t alpha = row[x] >> 24;
       if (alpha != 0xFF) row[x] = alpha == 0 ? 0 : qPremultiply(row[x]);
     }

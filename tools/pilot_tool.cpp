@@ -2,7 +2,7 @@
 // sound card. Opening and saving run the editor's own code.
 //   pilot-tool dump PATH/pilot.spt         what the editor holds after opening, as JSON
 //   pilot-tool save PATH/pilot.spt PARENT  open, then save into PARENT as the editor would
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -45,10 +45,8 @@ int main(int argc, char** argv) {
   if (command == "save" && !(parent = Cp932Argument(argv[3]))) return kUsageOrOpenError;
   if (!script) return kUsageOrOpenError;
 
-  // Pictures decode through Qt's image plugins; no display is needed for that.
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform || !*platform) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication application(argc, argv);
+  // Pictures decode through Qt's image plugins, which need no display nor GUI application.
+  QCoreApplication application(argc, argv);
   RecordingModalHost host;
   ScopedModalHost hostGuard(&host);
 

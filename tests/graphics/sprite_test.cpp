@@ -1,6 +1,7 @@
 #include "graphics/sprite.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "app/cp932.h"
 #include "fixtures.h"
@@ -69,6 +70,109 @@ TEST_F(SpriteTest, TranslucentPngKeepsItsAlphaPremultiplied) {
   EXPECT_EQ(sprite.texture->Format(), TextureFormat::A8R8G8B8);
   EXPECT_TRUE(PixelNear(sprite.texture->Texel(0, 0), 0x80800000u));
   EXPECT_EQ(sprite.texture->Texel(1, 0), 0u);
+}
+
+TEST_F(SpriteTest, PremultipliesEveryTranslucentTexelOfWideRows) {
+  // Nine texels a row: translucent ones early, late and last in their rows, one row opaque.
+  const QImage picture = MakePicture(9, 4, [](int x, int y) {
+    const uint32_t colour = 0x00FF8040u | uint32_t(x * 16) << 16;
+    if ((y == 1 && x == 2) || (y == 2 && x == 6) || (y == 3 && x == 8)) return 0x80000000u | colour;
+    if (y == 3 && x == 0) return 0x00123456u;
+    return 0xFF000000u | colour;
+  });
+  Sprite sprite;
+  ASSERT_EQ(sprite.LoadPicture(pictures.Write("rows.png", picture)), 1);
+  const QImage expected = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x)
+      EXPECT_EQ(sprite.texture->Texel(x, y), expected.pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(sprite.texture->Texel(0, 3), 0u);
+  EXPECT_EQ(sprite.texture->Texel(9, 0), 0u);
+}
+
+TEST_F(SpriteTest, PicturesOfHugeTexturesArriveWholeAndClearAround) {
+  // Photo-like pictures as pilots hold them, with and without an alpha channel, whose
+  // textures span one and two huge pages.
+  uint32_t random = 7;
+  const QImage noisy = MakePicture(1030, 480, [&random](int x, int y) {
+    random = random * 1664525u + 1013904223u;
+    return 0xFF000000u | ((x * 7 + (random >> 29)) & 0xFF) << 16 | (y & 0xFF) << 8 | ((x ^ y) & 0xFF);
+  });
+  struct Case {
+    const char* name;
+    int width, height;
+    uint32_t textureWidth, textureHeight;
+  };
+  const Case cases[] = {
+      {"rgba.png", 640, 480, 1024, 512},
+      {"photo.jpg", 640, 480, 1024, 512},
+      {"wide.png", 1030, 480, 2048, 512},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = pictures.Write(c.name, noisy.copy(0, 0, c.width, c.height));
+    // What Qt itself decodes from the file, texel for texel (JPEG loses detail).
+    const QImage picture = QImage(QString::fromStdString(file))
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Sprite sprite;
+    ASSERT_EQ(sprite.LoadPicture(file), 1);
+    DirectGraphics::Instance().Shutdown();  // managed textures stay whole without their device
+    const Texture& texture = *sprite.texture;
+    ASSERT_EQ(texture.Width(), c.textureWidth);
+    ASSERT_EQ(texture.Height(), c.textureHeight);
+    int wrong = 0, notClear = 0;
+    for (uint32_t y = 0; y < c.textureHeight; ++y) {
+      for (uint32_t x = 0; x < c.textureWidth; ++x) {
+        const uint32_t texel = texture.Texel(x, y);
+        if (x >= uint32_t(c.width) || y >= uint32_t(c.height))
+          notClear += texel != 0;
+        else
+          wrong += texel != picture.pixel(int(x), int(y));
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(notClear, 0);
+    sprite.Release();
+    ASSERT_EQ(DirectGraphics::Instance().InitDevice(&previewWindow, 200, 150), 1);
+  }
+}
+
+TEST_F(SpriteTest, NewTexturesAreClearWhateverTheSizeAndOversizedOnesAreRefused) {
+  RenderDevice* device = DirectGraphics::Instance().device;
+  // A released texture's texels never show through in a later one of the same size.
+  for (uint32_t side : {16u, 1024u, 2048u}) {
+    SCOPED_TRACE(side);
+    for (int round = 0; round < 2; ++round) {
+      Texture* texture = nullptr;
+      ASSERT_EQ(device->CreateTexture(side, side, 1, 0, TextureFormat::A8R8G8B8, kPoolManaged,
+                                      &texture),
+                DeviceResult::Ok);
+      uint32_t* bits = texture->Bits();
+      size_t set = 0;
+      for (size_t i = 0; i < size_t(side) * side; ++i) set += bits[i] != 0;
+      EXPECT_EQ(set, 0u);
+      std::fill(bits, bits + size_t(side) * side, 0xFFFFFFFFu);
+      texture->Release();
+    }
+  }
+  Texture* largest = nullptr;
+  ASSERT_EQ(device->CreateTexture(kMaxTextureSize, kMaxTextureSize, 1, 0, TextureFormat::X8R8G8B8,
+                                  kPoolManaged, &largest),
+            DeviceResult::Ok);
+  EXPECT_EQ(largest->Texel(kMaxTextureSize - 1, kMaxTextureSize - 1), 0u);
+  largest->Bits()[0] = 0xFF123456u;
+  EXPECT_EQ(largest->Texel(0, 0), 0xFF123456u);
+  largest->Release();
+  Texture* refused = reinterpret_cast<Texture*>(1);
+  EXPECT_EQ(device->CreateTexture(kMaxTextureSize + 1, 1, 1, 0, TextureFormat::A8R8G8B8,
+                                  kPoolManaged, &refused),
+            DeviceResult::InvalidCall);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(device->CreateTexture(1, kMaxTextureSize * 2, 1, 0, TextureFormat::A8R8G8B8,
+                                  kPoolManaged, &refused),
+            DeviceResult::InvalidCall);
+  EXPECT_EQ(device->CreateTexture(0, 1, 1, 0, TextureFormat::A8R8G8B8, kPoolManaged, &refused),
+            DeviceResult::InvalidCall);
 }
 
 TEST_F(SpriteTest, FailedLoadsLeaveTheSpriteEmpty) {

@@ -1,5 +1,7 @@
 // The pilot script in both directions: the fixed layout of the writer, byte for byte, and
 // the reader's statements, limits and messages.
+#include <sys/stat.h>
+
 #include "pilot/script_reader.h"
 #include "pilot/script_writer.h"
 #include "resources/texts.h"
