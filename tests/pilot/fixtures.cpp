@@ -1,7 +1,5 @@
 #include "tests/pilot/fixtures.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/common/ogg_encoder.h"
 
 namespace fixtures {
 
@@ -66,79 +66,13 @@ bool MakePicture(const std::string& path, int width, int height, int seed, bool 
 }
 
 bool MakeOgg(const std::string& path, int channels, int rate, double seconds, int seed) {
+  const int frames = static_cast<int>(seconds * rate);
+  const std::string bytes =
+      EncodeOgg(channels, rate, Tone(channels, rate, frames, 0.4), 1234 + seed);
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return false;
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, channels, rate, 0.3f) != 0) {
-    std::fclose(out);
-    return false;
-  }
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_block block;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 1234 + seed);
-  ogg_packet header, headerComment, headerCode;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-  ogg_stream_packetin(&stream, &header);
-  ogg_stream_packetin(&stream, &headerComment);
-  ogg_stream_packetin(&stream, &headerCode);
-  ogg_page page;
-  while (ogg_stream_flush(&stream, &page) != 0) {
-    std::fwrite(page.header, 1, page.header_len, out);
-    std::fwrite(page.body, 1, page.body_len, out);
-  }
-
-  const long total = static_cast<long>(seconds * rate);
-  const long chunk = 1024;
-  const double frequency = 440.0 + 20.0 * seed;
-  long done = 0;
-  bool finished = false;
-  while (!finished) {
-    long count = std::min(chunk, total - done);
-    if (count > 0) {
-      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-      for (long i = 0; i < count; ++i) {
-        float v = 0.4f * static_cast<float>(std::sin(2 * M_PI * frequency * (done + i) / rate));
-        for (int c = 0; c < channels; ++c) buffer[c][i] = v;
-      }
-      vorbis_analysis_wrote(&dsp, static_cast<int>(count));
-      done += count;
-    } else {
-      vorbis_analysis_wrote(&dsp, 0);
-    }
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-        ogg_stream_packetin(&stream, &packet);
-        while (ogg_stream_pageout(&stream, &page) != 0) {
-          std::fwrite(page.header, 1, page.header_len, out);
-          std::fwrite(page.body, 1, page.body_len, out);
-          if (ogg_page_eos(&page)) finished = true;
-        }
-      }
-    }
-    if (count <= 0 && !finished) {
-      // Flush whatever the stream still holds once the end was signalled.
-      while (ogg_stream_flush(&stream, &page) != 0) {
-        std::fwrite(page.header, 1, page.header_len, out);
-        std::fwrite(page.body, 1, page.body_len, out);
-      }
-      finished = true;
-    }
-  }
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-  return std::fclose(out) == 0;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
 }
 
 }  // namespace fixtures

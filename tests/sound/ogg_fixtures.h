@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/ogg_encoder.h"
+
 namespace fixtures {
-
-// Interleaved 16-bit samples: a sine per channel (frequency grows with the channel index).
-std::vector<int16_t> Tone(int channels, int rate, int frames, double amplitude = 0.5);
-
-// One complete logical stream.
-std::string EncodeOgg(int channels, int rate, const std::vector<int16_t>& pcm, int serial = 1);
 
 // Offsets of the pages ("OggS" captures that carry a valid page header) in an Ogg file.
 std::vector<size_t> PageOffsets(const std::string& ogg);
