@@ -22,7 +22,9 @@ void EditorTest::SetUp() {
   editor.previewPlaying = false;
   dialog = windows.CreateDialogFromTemplate("MAINDLG", MainDlgProc);
   ASSERT_TRUE(dialog);
-  if (expectDevice) ASSERT_NE(DirectGraphics::Instance().device, nullptr);
+  if (expectDevice) {
+    ASSERT_NE(DirectGraphics::Instance().device, nullptr);
+  }
 }
 
 void EditorTest::TearDown() {
