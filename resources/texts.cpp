@@ -51,6 +51,8 @@ Texts Make() {
   t.badPilotName = L("パイロット名に使えない文字が含まれています");
   t.sameNameDiffers = L("同じ名前の異なるファイルがあります");
   t.badFileName = L("ファイル名に使えない文字が含まれています");
+  t.yesButton = L("はい(&Y)");
+  t.noButton = L("いいえ(&N)");
   t.menuFile = L("ファイル(&F)");
   t.menuOpen = L("Pilotデータファイル開く(&O)");
   t.menuSave = L("Pilotデータファイル保存(&A)");

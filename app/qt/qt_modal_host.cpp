@@ -1,5 +1,6 @@
 #include "app/qt/qt_modal_host.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -42,6 +43,11 @@ MbResult QtModalHost::MessageBox(Window* owner, const std::string& text, const s
       TopLevelWidgetOf(owner));
   // File names reach messages: never read them as markup.
   box.setTextFormat(Qt::PlainText);
+  // The buttons speak the window's language, as the system's own boxes do.
+  if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+    yes->setText(qt_text::FromCp932(texts::T().yesButton));
+  if (QAbstractButton* no = box.button(QMessageBox::No))
+    no->setText(qt_text::FromCp932(texts::T().noButton));
   int pressed = box.exec();
   if (buttons == MbButtons::Ok) return MbResult::Ok;
   return pressed == QMessageBox::Yes ? MbResult::Yes : MbResult::No;
