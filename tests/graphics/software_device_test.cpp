@@ -72,6 +72,27 @@ TEST_F(SoftwareDeviceTest, SpriteBlendsOverTheGreyByAlpha) {
   }
 }
 
+TEST_F(SoftwareDeviceTest, ThePaddingOfAPictureTextureDrawsAsTransparentBlack) {
+  Sprite sprite;
+  Load(sprite, "t.png", Texels3());  // 3 x 1 in a 4 x 1 texture: texel 3 is padding
+  ASSERT_EQ(sprite.texture->Width(), 4u);
+  DirectGraphics& g = DirectGraphics::Instance();
+  for (uint32_t flags : {uint32_t(SpriteFlags::AlphaBlend), uint32_t(0)}) {
+    ASSERT_EQ(g.device->BeginScene(), DeviceResult::Ok);
+    g.device->Clear(0, nullptr, ClearFlags::Target, kGrey, 1, 0);
+    ASSERT_EQ(g.sprite->Begin(flags), DeviceResult::Ok);
+    g.device->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Point);
+    g.device->SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Point);
+    g.sprite->Draw(sprite.texture, nullptr, nullptr, nullptr, 0xFFFFFFFF);  // the whole texture
+    g.sprite->End();
+    g.device->EndScene();
+    g.device->Present(&previewWindow);
+    // Blended, the padding leaves the grey; replacing, it writes black.
+    EXPECT_EQ(previewWindow.Shown().pixel(3, 0), flags ? kGrey : 0xFF000000u) << flags;
+    EXPECT_EQ(previewWindow.Shown().pixel(4, 0), kGrey);
+  }
+}
+
 TEST_F(SoftwareDeviceTest, LargePictureIsCutAtTheBackBuffer) {
   Sprite big;
   Load(big, "big.png", PositionPicture(300, 200));
