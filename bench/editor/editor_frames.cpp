@@ -5,15 +5,11 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QWidget>
-#include <sys/resource.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -23,19 +19,14 @@
 #include "app/modal.h"
 #include "app/qt/qt_test_driver.h"
 #include "app/qt/qt_window_system.h"
+#include "bench/common/frame_report.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-double CpuSeconds() {
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::CpuSeconds;
+using bench::Steady;
 
 // The system clock, noting when each frame starts (the first reading of every frame) and
 // running the bench's script at chosen frames, as queued window events.
@@ -64,21 +55,10 @@ struct Phase {
   double cpuStart = 0, cpuEnd = 0;
 };
 
+// Frame numbers count from 1; a phase covers the starts of frames first to last.
 void Report(const FrameClock& clock, const Phase& phase, double cpuTarget) {
-  std::vector<double> periods;
-  for (int i = phase.first + 1; i <= phase.last; ++i)
-    periods.push_back(
-        std::chrono::duration<double, std::milli>(clock.starts[i - 1] - clock.starts[i - 2]).count());
-  double wall = std::accumulate(periods.begin(), periods.end(), 0.0);
-  std::sort(periods.begin(), periods.end());
-  auto pct = [&](double p) { return periods[std::min(periods.size() - 1, size_t(p * periods.size()))]; };
-  std::printf("editor_%s_period_mean: %.2f ms (target: 16.0-16.6, %zu frames)\n", phase.name,
-              wall / periods.size(), periods.size());
-  std::printf("editor_%s_period_p50: %.2f ms (target: -)\n", phase.name, pct(0.5));
-  std::printf("editor_%s_period_p99: %.2f ms (target: <= 17.5)\n", phase.name, pct(0.99));
-  std::printf("editor_%s_period_max: %.2f ms (target: -)\n", phase.name, periods.back());
-  std::printf("editor_%s_cpu: %.2f %% of one core (target: <= %.0f)\n", phase.name,
-              100.0 * (phase.cpuEnd - phase.cpuStart) / (wall / 1000.0), cpuTarget);
+  bench::ReportFrames(std::string("editor_") + phase.name, clock.starts, size_t(phase.first - 1),
+                      size_t(phase.last), phase.cpuEnd - phase.cpuStart, cpuTarget);
 }
 
 PilotEditor& Editor() { return PilotEditor::Instance(); }
