@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -53,6 +54,28 @@ std::optional<std::string> ToUtf8(std::string_view text) {
 std::optional<std::string> FromUtf8(std::string_view utf8) {
   thread_local Converter convert("CP932", "UTF-8");
   return convert(utf8);
+}
+
+std::string ToUtf8Lenient(std::string_view text) {
+  if (auto whole = ToUtf8(text)) return *whole;
+  std::string shown;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    auto character = ToUtf8(text.substr(i, length));
+    shown += character ? *character : "\xEF\xBF\xBD";
+    i += length;
+  }
+  return shown;
+}
+
+std::string CutToBytes(std::string_view text, size_t maxBytes) {
+  size_t end = 0;
+  while (end < text.size()) {
+    size_t length = IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+    if (end + length > maxBytes) break;
+    end += length;
+  }
+  return std::string(text.substr(0, std::min(end, text.size())));
 }
 
 std::string Literal(std::string_view utf8) {

@@ -17,6 +17,14 @@ std::optional<std::string> ToUtf8(std::string_view text);
 // UTF-8 to code page 932; nullopt when a character has no code page 932 form (never replaced).
 std::optional<std::string> FromUtf8(std::string_view utf8);
 
+// UTF-8 for showing a text that may hold bytes which do not decode: each such character
+// becomes U+FFFD, the rest stays readable.
+std::string ToUtf8Lenient(std::string_view text);
+
+// The longest start of text of at most maxBytes bytes that never ends in the lead byte of a
+// double-byte character.
+std::string CutToBytes(std::string_view text, size_t maxBytes);
+
 // UTF-8 literal of the source to code page 932; the literal must be representable.
 std::string Literal(std::string_view utf8);
 

@@ -1,37 +1,18 @@
 // Adding picture and sound files, opening and saving a pilot.
 #include <functional>
 
-#include "app/cp932.h"
 #include "app/modal.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
+#include "pilot/script_reader.h"
 #include "resources/texts.h"
 
 namespace {
 
-// A path token of the script holds at most 255 bytes: "pic/" or "ogg/" and the name.
-constexpr size_t kScriptPathLimit = 255;
-constexpr size_t kFolderPrefix = 4;
-
-// The script cannot carry a name with one of its stop characters or separator in it, nor one
-// whose path would not fit its path token.
+// The script must read the name back whole as part of the path "pic/name" or "ogg/name".
 bool ScriptCanCarry(const std::string& name) {
-  if (name.empty() || kFolderPrefix + name.size() > kScriptPathLimit) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    unsigned char b = static_cast<unsigned char>(name[i]);
-    if (cp932::IsLeadByte(b)) {
-      ++i;
-      continue;
-    }
-    switch (b) {
-      case '=': case '(': case ')': case '[': case ']': case ';': case ',':
-        return false;
-      default:
-        break;
-    }
-  }
-  return true;
+  return !name.empty() && ScriptReader::CarriesPath("pic/" + name);
 }
 
 }  // namespace

@@ -124,6 +124,20 @@ char* ScriptReader::ReadToken(char* dest, size_t size) {
   return dest;
 }
 
+bool ScriptReader::CarriesPath(std::string_view path) {
+  if (path.empty() || path.size() >= kPathSize) return false;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    if (cp932::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < path.size()) {
+      ++i;  // the trail byte belongs to the character, whatever its value
+      continue;
+    }
+    if (c == '\0' || c == ',' || IsStop(c) || (c == '\r' && i + 1 < path.size() && path[i + 1] == '\n'))
+      return false;
+  }
+  return true;
+}
+
 int32_t ScriptReader::BadVariable() {
   ShowMessage(nullptr, texts::T().badVariable, texts::T().getInt, MbButtons::Ok, MbIcon::None);
   return 0;

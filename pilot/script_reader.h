@@ -34,6 +34,9 @@ class ScriptReader {
     return ReadToken(dest, N);
   }
   int32_t GetInt();
+  // Whether ReadToken gives this path back whole from the path buffer: it fits, and holds no
+  // stop character, separator or line end that would end the token early.
+  static bool CarriesPath(std::string_view path);
 
   // Runs the script at path into the pilot of PilotEditor. False only when the script could
   // not be opened (nothing is read then).

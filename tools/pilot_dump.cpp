@@ -48,7 +48,7 @@ void SlotCommon(JsonWriter& json, int slot, const std::string& fileName, uint32_
   json.Key("slot");
   json.Number(slot);
   json.Key("fileName");
-  json.String(ToUtf8Lenient(fileName));
+  json.String(cp932::ToUtf8Lenient(fileName));
   json.Key("fileSize");
   json.Number(fileSize);
   json.Key("hasData");
@@ -57,28 +57,16 @@ void SlotCommon(JsonWriter& json, int slot, const std::string& fileName, uint32_
 
 }  // namespace
 
-std::string ToUtf8Lenient(const std::string& cp932Text) {
-  if (auto whole = cp932::ToUtf8(cp932Text)) return *whole;
-  std::string out;
-  for (size_t i = 0; i < cp932Text.size();) {
-    size_t length = cp932::IsLeadByte(static_cast<unsigned char>(cp932Text[i])) ? 2 : 1;
-    auto character = cp932::ToUtf8(cp932Text.substr(i, length));
-    out += character ? *character : "\xEF\xBF\xBD";
-    i += length;
-  }
-  return out;
-}
-
 std::string DumpPilotJson(const RecordingModalHost& host) {
   const PilotEditor& editor = PilotEditor::Instance();
   const PilotData& pilot = editor.pilot;
   JsonWriter json;
   json.BeginObject();
   json.Key("name");
-  json.String(ToUtf8Lenient(pilot.name));
+  json.String(cp932::ToUtf8Lenient(pilot.name));
   json.Key("messages");
   json.BeginArray();
-  for (const std::string& message : pilot.messages) json.String(ToUtf8Lenient(message));
+  for (const std::string& message : pilot.messages) json.String(cp932::ToUtf8Lenient(message));
   json.EndArray();
 
   json.Key("pictures");
@@ -138,9 +126,9 @@ std::string DumpPilotJson(const RecordingModalHost& host) {
   for (const auto& shown : host.messages) {
     json.BeginObject();
     json.Key("text");
-    json.String(ToUtf8Lenient(shown.text));
+    json.String(cp932::ToUtf8Lenient(shown.text));
     json.Key("caption");
-    json.String(ToUtf8Lenient(shown.caption));
+    json.String(cp932::ToUtf8Lenient(shown.caption));
     json.EndObject();
   }
   json.EndArray();

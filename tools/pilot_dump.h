@@ -7,6 +7,3 @@
 
 // name, messages, pictures, sounds, animations, and messagesShown from host.
 std::string DumpPilotJson(const RecordingModalHost& host);
-
-// A code page 932 text in UTF-8; bytes that are no code page 932 become U+FFFD.
-std::string ToUtf8Lenient(const std::string& cp932Text);

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
       problem = SaveResultMessage(SavePilot(*parent));
     }
     if (problem) {
-      std::printf("%s\n", ToUtf8Lenient(problem->text).c_str());
+      std::printf("%s\n", cp932::ToUtf8Lenient(problem->text).c_str());
       status = 1;
     }
   }

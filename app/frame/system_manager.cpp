@@ -15,14 +15,7 @@ std::string CurrentDirectory() {
   auto path = cp932::FromNativePath(buffer);
   if (!path) return {};
   // Kept within the 256-byte field, never cutting a double-byte character.
-  size_t end = 0;
-  for (size_t i = 0; i < path->size();) {
-    size_t step = cp932::IsLeadByte(static_cast<unsigned char>((*path)[i])) ? 2 : 1;
-    if (i + step > 255) break;
-    i += step;
-    end = i;
-  }
-  return path->substr(0, end);
+  return cp932::CutToBytes(*path, 255);
 }
 
 }  // namespace

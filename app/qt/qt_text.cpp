@@ -7,18 +7,8 @@
 namespace qt_text {
 
 QString FromCp932(std::string_view text) {
-  if (auto utf8 = cp932::ToUtf8(text))
-    return QString::fromUtf8(utf8->data(), qsizetype(utf8->size()));
-  QString shown;
-  for (size_t i = 0; i < text.size();) {
-    size_t length =
-        cp932::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    auto utf8 = cp932::ToUtf8(text.substr(i, length));
-    shown += utf8 ? QString::fromUtf8(utf8->data(), qsizetype(utf8->size()))
-                  : QString(QChar::ReplacementCharacter);
-    i += length;
-  }
-  return shown;
+  std::string utf8 = cp932::ToUtf8Lenient(text);
+  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 std::optional<std::string> ToCp932(const QString& text) {
@@ -37,15 +27,7 @@ std::string ToCp932Dropping(const QString& text) {
 }
 
 std::string CutToBuffer(std::string_view text, size_t bufferSize) {
-  if (bufferSize == 0) return {};
-  size_t limit = bufferSize - 1;
-  size_t end = 0;
-  while (end < text.size()) {
-    size_t length = cp932::IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
-    if (end + length > limit) break;
-    end += length;
-  }
-  return std::string(text.substr(0, std::min(end, text.size())));
+  return bufferSize == 0 ? std::string() : cp932::CutToBytes(text, bufferSize - 1);
 }
 
 std::optional<std::string> PathToCp932(const QString& path) {
