@@ -1,7 +1,7 @@
 // Adding picture and sound files, opening and saving a pilot.
 #include <functional>
 
-#include "app/modal.h"
+#include "platform/modal.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"

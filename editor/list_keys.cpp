@@ -1,5 +1,5 @@
 // The Delete key of the picture and sound lists empties the selected slot.
-#include "app/dialog.h"
+#include "platform/dialog.h"
 #include "pilot/pilot_editor.h"
 
 void PilotEditor::PictureListKey(int virtualKey) {

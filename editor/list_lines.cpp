@@ -8,16 +8,19 @@
 
 namespace {
 
-std::string Number(const char* format, int value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, format, value);
+std::string Number(int value) { return std::to_string(value); }
+
+// Two digits at least, as slot numbers show.
+std::string TwoDigits(int value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", value);
   return buffer;
 }
 
 std::string SlotLine(const std::string& bracket, const std::string& fileName, uint32_t fileSize) {
   if (fileName.empty()) return bracket + texts::T().notSet;
   // The size shows as a signed 32-bit number, as it always has.
-  return bracket + fileName + " - " + Number("%d", static_cast<int32_t>(fileSize)) + " byte";
+  return bracket + fileName + " - " + Number(static_cast<int32_t>(fileSize)) + " byte";
 }
 
 }  // namespace
@@ -29,11 +32,11 @@ std::string SoundGroupTag(int slot) {
 
 std::string PictureLine(int slot, const std::string& fileName, uint32_t fileSize) {
   std::string tag = slot == 0 ? "-" + texts::T().basePicture : std::string();
-  return SlotLine("[" + Number("%02d", slot) + tag + "]", fileName, fileSize);
+  return SlotLine("[" + TwoDigits(slot) + tag + "]", fileName, fileSize);
 }
 
 std::string SoundLine(int slot, const std::string& fileName, uint32_t fileSize) {
-  return SlotLine("[" + Number("%02d", slot) + SoundGroupTag(slot) + "]", fileName, fileSize);
+  return SlotLine("[" + TwoDigits(slot) + SoundGroupTag(slot) + "]", fileName, fileSize);
 }
 
 std::string StepLine(int index, const AnimationStep& step) {
@@ -41,7 +44,7 @@ std::string StepLine(int index, const AnimationStep& step) {
   std::snprintf(buffer, sizeof buffer, "[%02d]Wait=%d [pic=%d]", index, static_cast<int>(step.wait),
                 static_cast<int>(step.pic));
   std::string line = buffer;
-  if (step.sound >= 0) line += Number(" - [Sound=%d]", step.sound);
+  if (step.sound >= 0) line += " - [Sound=" + Number(step.sound) + "]";
   return line;
 }
 

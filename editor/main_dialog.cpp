@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/frame/system_manager.h"
-#include "app/modal.h"
-#include "app/window_system.h"
+#include "platform/modal.h"
+#include "platform/window_system.h"
 #include "editor/list_lines.h"
 #include "graphics/direct_graphics.h"
 #include "pilot/pilot_editor.h"
@@ -43,9 +43,9 @@ void PilotEditor::StopAllVoices() {
 
 bool PilotEditor::InitDialog(Dialog& window) {
   dialog = &window;
-  char title[256];
-  std::snprintf(title, sizeof title, texts::T().titleFormat.c_str(), kVersion);
-  dialog->SetTitle(title);
+  char version[32];
+  std::snprintf(version, sizeof version, "%.3f", kVersion);
+  dialog->SetTitle(texts::T().titlePrefix + version);
 
   CreatePictureSlots(kSlotCount);
   pictureList.Attach(dialog, ids::kPictureList);

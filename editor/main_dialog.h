@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "app/dialog.h"
+#include "platform/dialog.h"
+#include "resources/control_ids.h"
 
 // Hands every message of the editor window to the PilotEditor singleton.
 intptr_t MainDlgProc(Dialog& dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
@@ -11,14 +12,3 @@ intptr_t MainDlgProc(Dialog& dialog, uint32_t message, uintptr_t wparam, intptr_
 // The hidden window the graphics device is created on; null until it exists.
 extern Window* PreviewWindowHandle;
 intptr_t PreviewDlgProc(Dialog& dialog, uint32_t message, uintptr_t wparam, intptr_t lparam);
-
-// Control and menu ids of the editor window.
-namespace ids {
-constexpr int kPictureBox = 1022, kStepPictureBox = 1023, kAnimationPreviewBox = 1025;
-constexpr int kDisplayTime = 1006;
-constexpr int kAddStep = 1038, kDeleteStep = 1039, kNoSound = 1040;
-constexpr int kPictureList = 1043, kAnimationList = 1044, kPictureCombo = 1045;
-constexpr int kSoundCombo = 1046, kStepList = 1047, kSoundList = 1048;
-constexpr int kPlay = 1050, kPilotName = 1051, kMessage = 1052;
-constexpr int kMenuSave = 40042, kMenuOpen = 40043, kMenuExit = 40045;
-}  // namespace ids

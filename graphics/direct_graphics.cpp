@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/modal.h"
+#include "platform/modal.h"
 #include "resources/texts.h"
 
 DirectGraphics& DirectGraphics::Instance() {

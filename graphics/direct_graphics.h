@@ -7,7 +7,7 @@
 // its background only, as when the batcher's Begin fails.
 #pragma once
 
-#include "app/window.h"
+#include "platform/window.h"
 #include "graphics/device_system.h"
 #include "graphics/math3d.h"
 #include "graphics/render_device.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/window.h"
+#include "platform/window.h"
 #include "graphics/device_result.h"
 #include "graphics/math3d.h"
 #include "graphics/ref_counted.h"

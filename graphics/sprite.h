@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/window.h"
+#include "platform/window.h"
 #include "graphics/texture.h"
 
 class Sprite {

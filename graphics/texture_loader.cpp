@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/cp932.h"
+#include "platform/cp932.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "pilot/file_name.h"
 
-#include "app/cp932.h"
+#include "platform/cp932.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <random>
 
-#include "app/cp932.h"
-#include "app/file_access.h"
+#include "platform/cp932.h"
+#include "app/files/file_access.h"
 #include "pilot/file_name.h"
 
 namespace fs = std::filesystem;

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/dialog.h"
-#include "app/dialog_control.h"
-#include "app/window.h"
+#include "platform/dialog.h"
+#include "platform/dialog_control.h"
+#include "platform/window.h"
 #include "pilot/pilot_data.h"
 #include "pilot/slot_entry.h"
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "app/cp932.h"
-#include "app/modal.h"
+#include "platform/cp932.h"
+#include "platform/modal.h"
 #include "pilot/file_name.h"
 #include "pilot/folder_ops.h"
 #include "pilot/pilot_editor.h"

@@ -1,5 +1,5 @@
 // ScriptReader::ReadPilotScript: executes a pilot script statement by statement.
-#include "app/modal.h"
+#include "platform/modal.h"
 #include "pilot/file_name.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"

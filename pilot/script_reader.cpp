@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstring>
 
-#include "app/cp932.h"
-#include "app/file_access.h"
-#include "app/modal.h"
+#include "platform/cp932.h"
+#include "app/files/file_access.h"
+#include "platform/modal.h"
 #include "resources/texts.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "pilot/slot_entry.h"
 
-#include "app/file_access.h"
+#include "app/files/file_access.h"
 
 bool LoadSlotFile(const std::string& path, uint32_t& size, std::unique_ptr<uint8_t[]>& data) {
   data.reset();

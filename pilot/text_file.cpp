@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/file_access.h"
+#include "app/files/file_access.h"
 #include "pilot/folder_ops.h"
 
 std::string ToTextMode(std::string_view text) {

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "app/cp932.h"
+#include "platform/cp932.h"
+#include "resources/control_ids.h"
 #include "resources/icon_xpm.h"
 #include "resources/texts.h"
 
@@ -31,28 +32,28 @@ DialogTemplate MakeMainDialog() {
       {kNoId, K::GroupBox, L("スクリプト設定"), 508, 46, 105, 171, 0},
       {kNoId, K::GroupBox, L("画像データ"), 1, 34, 143, 378, 0},
       {kNoId, K::Label, L("プレビュー"), 4, 299, 135, 9, 0},
-      {1043, K::ListBox, "", 4, 44, 136, 253, kListStyles},
-      {1022, K::StaticBox, "", 4, 309, 123, 89, style::kSunkenEdge},
-      {1044, K::ListBox, "", 305, 34, 53, 106, kListStyles},
-      {1006, K::Edit, "", 512, 67, 60, 12, style::kBorder},
-      {1045, K::ComboBox, "", 512, 140, 96, 128, kComboStyles},
-      {1046, K::ComboBox, "", 512, 183, 96, 128, kComboStyles},
-      {1047, K::ListBox, "", 369, 49, 132, 168, kListStyles},
-      {1038, K::PushButton, L("追加"), 369, 220, 59, 13, 0},
-      {1039, K::PushButton, L("削除"), 369, 233, 59, 13, 0},
+      {ids::kPictureList, K::ListBox, "", 4, 44, 136, 253, kListStyles},
+      {ids::kPictureBox, K::StaticBox, "", 4, 309, 123, 89, style::kSunkenEdge},
+      {ids::kAnimationList, K::ListBox, "", 305, 34, 53, 106, kListStyles},
+      {ids::kDisplayTime, K::Edit, "", 512, 67, 60, 12, style::kBorder},
+      {ids::kPictureCombo, K::ComboBox, "", 512, 140, 96, 128, kComboStyles},
+      {ids::kSoundCombo, K::ComboBox, "", 512, 183, 96, 128, kComboStyles},
+      {ids::kStepList, K::ListBox, "", 369, 49, 132, 168, kListStyles},
+      {ids::kAddStep, K::PushButton, L("追加"), 369, 220, 59, 13, 0},
+      {ids::kDeleteStep, K::PushButton, L("削除"), 369, 233, 59, 13, 0},
       {kNoId, K::GroupBox, L("音声データ"), 146, 34, 147, 378, 0},
-      {1048, K::ListBox, "", 150, 44, 136, 364, kListStyles},
-      {1040, K::PushButton, L("音再生無し"), 558, 197, 51, 13, 0},
+      {ids::kSoundList, K::ListBox, "", 150, 44, 136, 364, kListStyles},
+      {ids::kNoSound, K::PushButton, L("音再生無し"), 558, 197, 51, 13, 0},
       {kNoId, K::Label, L("表示時間"), 512, 57, 95, 9, style::kSunkenEdge},
       {kNoId, K::Label, L("表示画像"), 514, 81, 95, 9, style::kSunkenEdge},
       {kNoId, K::Label, L("再生音"), 514, 173, 95, 9, style::kSunkenEdge},
-      {1023, K::StaticBox, "", 514, 91, 60, 39, style::kSunkenEdge},
-      {1050, K::PushButton, L("再生"), 508, 219, 105, 27, 0},
-      {1051, K::Edit, "", 3, 14, 151, 12, style::kBorder},
+      {ids::kStepPictureBox, K::StaticBox, "", 514, 91, 60, 39, style::kSunkenEdge},
+      {ids::kPlay, K::PushButton, L("再生"), 508, 219, 105, 27, 0},
+      {ids::kPilotName, K::Edit, "", 3, 14, 151, 12, style::kBorder},
       {kNoId, K::Label, L("パイロット名"), 3, 4, 151, 9, style::kSunkenEdge},
-      {1052, K::Edit, "", 325, 263, 295, 12, style::kBorder},
+      {ids::kMessage, K::Edit, "", 325, 263, 295, 12, style::kBorder},
       {kNoId, K::Label, L("表示メッセージ"), 325, 253, 295, 9, style::kSunkenEdge},
-      {1025, K::StaticBox, "", 326, 284, 123, 89, 0},
+      {ids::kAnimationPreviewBox, K::StaticBox, "", 326, 284, 123, 89, 0},
   };
   return d;
 }
@@ -64,7 +65,7 @@ DialogTemplate MakePreviewDialog() {
 MenuTemplate MakeMainMenu() {
   const texts::Texts& t = texts::T();
   return MenuTemplate{
-      "MAINMENU", {{t.menuFile, {{40043, t.menuOpen}, {40042, t.menuSave}, {40045, t.menuExit}}}}};
+      "MAINMENU", {{t.menuFile, {{ids::kMenuOpen, t.menuOpen}, {ids::kMenuSave, t.menuSave}, {ids::kMenuExit, t.menuExit}}}}};
 }
 
 }  // namespace

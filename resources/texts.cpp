@@ -1,6 +1,6 @@
 #include "resources/texts.h"
 
-#include "app/cp932.h"
+#include "platform/cp932.h"
 
 namespace texts {
 
@@ -9,7 +9,7 @@ namespace {
 Texts Make() {
   auto L = [](const char* utf8) { return cp932::Literal(utf8); };
   Texts t;
-  t.titleFormat = L("Veltrane パイロットエディター Ver.%.3f");
+  t.titlePrefix = L("Veltrane パイロットエディター Ver.");  // and the version, "%.3f"
   t.error = L("エラー");
   t.confirm = L("確認");
   t.confirmExit = L("終了しますか？");

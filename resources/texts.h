@@ -7,7 +7,7 @@ namespace texts {
 
 struct Texts {
   // frame and editor window
-  std::string titleFormat;        // "Veltrane パイロットエディター Ver.%.3f"
+  std::string titlePrefix;        // "Veltrane パイロットエディター Ver." before the version
   std::string error;              // "エラー"
   std::string confirm;            // "確認"
   std::string confirmExit;        // "終了しますか？"

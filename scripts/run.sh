@@ -8,4 +8,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "pilot-editor: no display (DISPLAY is not set); start it from a desktop session or under Xvfb" >&2
   exit 1
 fi
-exec ./build/app/frame/pilot-editor "$@"
+exec ./build/app/pilot-editor "$@"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <new>
 
-#include "app/cp932.h"
+#include "platform/cp932.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/modal.h"
+#include "platform/modal.h"
 #include "resources/texts.h"
 #include "sound/openal_device.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/modal.h"
+#include "platform/modal.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
 #include "sound/sound_manager.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/cp932.h"
+#include "platform/cp932.h"
 #include "pilot/pilot_editor.h"
 #include "sound/ogg_decoder.h"
 #include "tools/json_writer.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/modal.h"
+#include "platform/testing/recording_modal_host.h"
 
 // name, messages, pictures, sounds, animations, and messagesShown from host.
 std::string DumpPilotJson(const RecordingModalHost& host);

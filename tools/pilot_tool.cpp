@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "app/cp932.h"
-#include "app/modal.h"
+#include "platform/cp932.h"
+#include "platform/testing/recording_modal_host.h"
 #include "graphics/direct_graphics.h"
-#include "graphics/memory_window.h"
+#include "graphics/testing/memory_window.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 #include "resources/texts.h"

@@ -1,7 +1,7 @@
 #include "app/frame/message_loop.h"
 
 #include "app/frame/system_manager.h"
-#include "app/window_system.h"
+#include "platform/window_system.h"
 
 int RunMessageLoop(WindowSystem& windows, SystemManager& system) {
   for (;;) {

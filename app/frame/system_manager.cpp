@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "app/cp932.h"
+#include "platform/cp932.h"
 #include "graphics/direct_graphics.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/clock.h"
-#include "app/scene.h"
+#include "platform/clock.h"
+#include "app/frame/scene.h"
 #include "graphics/math3d.h"
 
 struct Camera {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/cp932.h"
-#include "app/frame/application.h"
+#include "platform/cp932.h"
+#include "app/application.h"
 #include "app/frame/system_manager.h"
-#include "app/modal.h"
-#include "app/qt/qt_test_driver.h"
-#include "app/qt/qt_window_system.h"
+#include "platform/testing/recording_modal_host.h"
+#include "platform/qt/testing/qt_test_driver.h"
+#include "platform/qt/qt_window_system.h"
 #include "bench/common/frame_report.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"

@@ -7,7 +7,7 @@
 
 #include "app/frame/message_loop.h"
 #include "app/frame/system_manager.h"
-#include "app/qt/qt_window_system.h"
+#include "platform/qt/qt_window_system.h"
 #include "bench/common/frame_report.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "graphics/direct_graphics.h"
-#include "graphics/memory_window.h"
+#include "graphics/testing/memory_window.h"
 #include "graphics/texture_loader.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/modal.h"
+#include "platform/testing/recording_modal_host.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 

@@ -1,6 +1,6 @@
 #include "graphics/preview/preview_advance.h"
 
-#include "editor/main_dialog.h"
+#include "resources/control_ids.h"
 #include "pilot/pilot_editor.h"
 #include "resources/texts.h"
 

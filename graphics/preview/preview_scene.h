@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/scene.h"
+#include "app/frame/scene.h"
 
 class PreviewScene : public Scene {
  public:

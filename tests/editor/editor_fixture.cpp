@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "app/cp932.h"
-#include "app/window_system.h"
+#include "platform/cp932.h"
+#include "platform/window_system.h"
 #include "graphics/direct_graphics.h"
 #include "sound/sound_manager.h"
 

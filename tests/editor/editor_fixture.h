@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "app/dialog.h"
-#include "app/modal.h"
-#include "app/qt/qt_test_driver.h"
-#include "app/qt/qt_window_system.h"
+#include "platform/dialog.h"
+#include "platform/testing/recording_modal_host.h"
+#include "platform/qt/testing/qt_test_driver.h"
+#include "platform/qt/qt_window_system.h"
 #include "editor/main_dialog.h"
 #include "graphics/device_system.h"
 #include "pilot/pilot_editor.h"
-#include "sound/test_sound_device.h"
+#include "sound/testing/test_sound_device.h"
 #include "tests/pilot/fixtures.h"
 
 class EditorTest : public ::testing::Test {

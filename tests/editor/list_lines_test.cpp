@@ -1,7 +1,7 @@
 // Line texts of the lists, composed without a window.
 #include <gtest/gtest.h>
 
-#include "app/cp932.h"
+#include "platform/cp932.h"
 #include "editor/list_lines.h"
 #include "pilot/animation_step.h"
 

@@ -5,7 +5,7 @@
 #include "app/frame/system_manager.h"
 #include "graphics/direct_graphics.h"
 #include "graphics/preview/preview_scene.h"
-#include "graphics/test_device.h"
+#include "graphics/testing/test_device.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "app/frame/application.h"
+#include "app/application.h"
 #include "app/frame/system_manager.h"
-#include "app/modal.h"
+#include "platform/testing/recording_modal_host.h"
 #include "graphics/direct_graphics.h"
-#include "graphics/memory_window.h"
-#include "graphics/test_device.h"
+#include "graphics/testing/memory_window.h"
+#include "graphics/testing/test_device.h"
 #include "resources/texts.h"
 #include "sound/sound_manager.h"
-#include "sound/test_sound_device.h"
+#include "sound/testing/test_sound_device.h"
 
 namespace {
 

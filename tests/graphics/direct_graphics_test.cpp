@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/modal.h"
+#include "platform/testing/recording_modal_host.h"
 #include "fixtures.h"
 #include "graphics/sprite.h"
 #include "resources/texts.h"

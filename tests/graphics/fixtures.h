@@ -9,8 +9,8 @@
 #include <string>
 
 #include "graphics/direct_graphics.h"
-#include "graphics/memory_window.h"
-#include "graphics/test_device.h"
+#include "graphics/testing/memory_window.h"
+#include "graphics/testing/test_device.h"
 
 // A width x height ARGB32 picture whose pixel (x, y) is colour(x, y) (0xAARRGGBB).
 QImage MakePicture(int width, int height, const std::function<uint32_t(int, int)>& colour);

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <algorithm>
 
-#include "app/cp932.h"
+#include "platform/cp932.h"
 #include "fixtures.h"
 #include "graphics/texture_loader.h"
 

@@ -1,6 +1,6 @@
 // The pilot model: defaults, reset, slot tables, step sequences, file names and file bytes.
 #include "graphics/direct_graphics.h"
-#include "graphics/memory_window.h"
+#include "graphics/testing/memory_window.h"
 #include "pilot/file_name.h"
 #include "pilot/pilot_data.h"
 #include "tests/pilot/pilot_test.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/cp932.h"
-#include "app/modal.h"
+#include "platform/cp932.h"
+#include "platform/testing/recording_modal_host.h"
 #include "pilot/pilot_editor.h"
 #include "tests/pilot/fixtures.h"
 

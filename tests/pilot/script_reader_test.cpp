@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "app/modal.h"
+#include "platform/testing/recording_modal_host.h"
 #include "pilot/script_reader.h"
 #include "resources/texts.h"
 

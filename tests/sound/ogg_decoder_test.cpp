@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/cp932.h"
+#include "platform/cp932.h"
 #include "tests/sound/ogg_fixtures.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/modal.h"
-#include "app/window.h"
+#include "platform/testing/recording_modal_host.h"
+#include "platform/window.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
 #include "sound/openal_device.h"

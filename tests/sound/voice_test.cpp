@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "app/modal.h"
-#include "app/window.h"
+#include "platform/testing/recording_modal_host.h"
+#include "platform/window.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
 #include "sound/sound_manager.h"
-#include "sound/test_sound_device.h"
+#include "sound/testing/test_sound_device.h"
 #include "tests/sound/ogg_fixtures.h"
 
 namespace {

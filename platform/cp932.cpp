@@ -1,0 +1,102 @@
+#include "platform/cp932.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace cp932 {
+namespace {
+
+// One converter per direction and thread, opened once: opening one costs more than most
+// conversions.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // The whole string converted; nullopt on any invalid or unrepresentable input.
+  std::optional<std::string> operator()(std::string_view in) {
+    if (!ok()) return std::nullopt;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    std::string out;
+    out.resize(in.size() * 4 + 16);
+    char* inPtr = const_cast<char*>(in.data());
+    size_t inLeft = in.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    size_t r = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+    // A count of non-reversible conversions above 0 means a character was approximated.
+    if (r == static_cast<size_t>(-1) || r > 0 || inLeft != 0) return std::nullopt;
+    if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
+      return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+  }
+
+ private:
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd_;
+};
+
+}  // namespace
+
+std::optional<std::string> ToUtf8(std::string_view text) {
+  thread_local Converter convert("UTF-8", "CP932");
+  return convert(text);
+}
+
+std::optional<std::string> FromUtf8(std::string_view utf8) {
+  thread_local Converter convert("CP932", "UTF-8");
+  return convert(utf8);
+}
+
+std::string ToUtf8Lenient(std::string_view text) {
+  if (auto whole = ToUtf8(text)) return *whole;
+  std::string shown;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    auto character = ToUtf8(text.substr(i, length));
+    shown += character ? *character : "\xEF\xBF\xBD";
+    i += length;
+  }
+  return shown;
+}
+
+std::string CutToBytes(std::string_view text, size_t maxBytes) {
+  size_t end = 0;
+  while (end < text.size()) {
+    size_t length = IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+    if (end + length > maxBytes) break;
+    end += length;
+  }
+  return std::string(text.substr(0, std::min(end, text.size())));
+}
+
+std::string Literal(std::string_view utf8) {
+  auto r = FromUtf8(utf8);
+  if (!r) throw std::logic_error("fixed text without a code page 932 form");
+  return *r;
+}
+
+std::optional<std::string> ToNativePath(std::string_view path) {
+  std::string slashed(path);
+  for (size_t i = 0; i < slashed.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(slashed[i]);
+    if (IsLeadByte(b)) {
+      ++i;  // the trail byte belongs to the character, even when it is 0x5C
+    } else if (b == '\\') {
+      slashed[i] = '/';
+    }
+  }
+  return ToUtf8(slashed);
+}
+
+std::optional<std::string> FromNativePath(std::string_view native) { return FromUtf8(native); }
+
+}  // namespace cp932

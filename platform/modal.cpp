@@ -1,0 +1,38 @@
+#include "platform/modal.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/cp932.h"
+
+namespace {
+ModalHost* g_host = nullptr;
+}
+
+ModalHost& Modal() {
+  if (!g_host) {
+    std::fputs("internal error: a modal box was asked for before any modal host was set\n", stderr);
+    std::abort();
+  }
+  return *g_host;
+}
+
+void SetModalHost(ModalHost* host) { g_host = host; }
+
+MbResult ShowMessage(Window* owner, const std::string& text, const std::string& caption,
+                     MbButtons buttons, MbIcon icon) {
+  return Modal().MessageBox(owner, text, caption, buttons, icon);
+}
+
+std::optional<OpenFileChoice> ShowOpenFileDialog(const OpenFileRequest& request) {
+  auto choice = Modal().OpenFiles(request);
+  if (!choice || choice->names.empty()) return std::nullopt;
+  auto native = cp932::ToNativePath(choice->folder);
+  if (!native || ::chdir(native->c_str()) != 0) return std::nullopt;
+  return choice;
+}
+
+ScopedModalHost::ScopedModalHost(ModalHost* host) : previous_(g_host) { g_host = host; }
+ScopedModalHost::~ScopedModalHost() { g_host = previous_; }

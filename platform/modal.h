@@ -1,0 +1,62 @@
+// Everything modal (message boxes, the open-file dialog, the folder picker) goes through one
+// host, so that tests and command-line tools can answer without a person. Texts are code
+// page 932.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Window;
+
+enum class MbButtons { Ok, YesNo };
+enum class MbIcon { None, Error, Question, Warning, Information };
+enum class MbResult { Ok, Yes, No };
+
+struct OpenFileRequest {
+  Window* owner = nullptr;
+  std::vector<std::pair<std::string, std::string>> filters;  // (text, pattern "*.jpg;*.png")
+  std::string title;
+  std::string initialName;  // folder and name the dialog starts from
+  bool multiSelect = false;
+};
+
+struct OpenFileChoice {
+  std::string folder;               // the chosen files' folder (code page 932)
+  std::vector<std::string> names;   // file names without folder, in the dialog's order
+};
+
+class ModalHost {
+ public:
+  virtual ~ModalHost() = default;
+  virtual MbResult MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                              MbButtons buttons, MbIcon icon) = 0;
+  virtual std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) = 0;
+  virtual std::optional<std::string> PickFolder(Window* owner, const std::string& title) = 0;
+};
+
+// The host in force. Every program sets one before anything modal can happen; none set is a
+// programming error and ends the process with a message on standard error.
+ModalHost& Modal();
+void SetModalHost(ModalHost* host);
+
+// Shows a message box through the host in force.
+MbResult ShowMessage(Window* owner, const std::string& text, const std::string& caption,
+                     MbButtons buttons = MbButtons::Ok, MbIcon icon = MbIcon::None);
+
+// The open-file dialog as the editor relies on it: after a choice the chosen files' folder
+// is the process's current folder. nullopt when cancelled or when the folder cannot be entered.
+std::optional<OpenFileChoice> ShowOpenFileDialog(const OpenFileRequest& request);
+
+// Installs a host for the lifetime of the guard (tests).
+class ScopedModalHost {
+ public:
+  explicit ScopedModalHost(ModalHost* host);
+  ~ScopedModalHost();
+  ScopedModalHost(const ScopedModalHost&) = delete;
+  ScopedModalHost& operator=(const ScopedModalHost&) = delete;
+
+ private:
+  ModalHost* previous_;
+};

@@ -1,0 +1,154 @@
+#include "platform/qt/qt_controls.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <utility>
+
+#include "platform/qt/qt_text.h"
+
+using resources::ControlKind;
+namespace style = resources::style;
+
+PixelBox::PixelBox(QWidget* parent, bool sunkenEdge) : QFrame(parent) {
+  if (sunkenEdge) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+  }
+  // Paints all of itself, so a repaint of the box never repaints the dialog under it (whose
+  // paint makes the editor present into the boxes again).
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PixelBox::SetPixels(const uint32_t* argb, int width, int height, int stride) {
+  if (!argb || width <= 0 || height <= 0 || stride < width) {
+    pixels_ = QImage();
+  } else {
+    QImage copy(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* from = argb + size_t(y) * size_t(stride);
+      auto* to = reinterpret_cast<uint32_t*>(copy.scanLine(y));
+      for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
+    }
+    pixels_ = std::move(copy);
+  }
+  // A present shows its picture at once, as a device's present does; painting later would
+  // also leave the work outside the frame that made it.
+  if (isVisible()) {
+    repaint();
+  } else {
+    update();
+  }
+}
+
+void PixelBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().window());
+  if (!pixels_.isNull()) {
+    painter.setClipRect(contentsRect());
+    painter.drawImage(contentsRect().topLeft(), pixels_);
+    painter.setClipping(false);
+  }
+  drawFrame(&painter);
+}
+
+void HookedListWidget::keyPressEvent(QKeyEvent* event) {
+  if (keyHook) {
+    if (int key = VirtualKeyFromQt(event->key())) keyHook(key);
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+QValidator::State Cp932Validator::validate(QString& input, int&) const {
+  return qt_text::ToCp932(input) ? Acceptable : Invalid;
+}
+
+int VirtualKeyFromQt(int qtKey) {
+  if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
+    return qtKey;  // same codes as ASCII
+  }
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
+  static const std::pair<int, int> kKeys[] = {
+      {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},      {Qt::Key_Return, 0x0D},
+      {Qt::Key_Enter, 0x0D},     {Qt::Key_Shift, 0x10},    {Qt::Key_Control, 0x11},
+      {Qt::Key_Alt, 0x12},       {Qt::Key_Escape, 0x1B},   {Qt::Key_Space, 0x20},
+      {Qt::Key_PageUp, 0x21},    {Qt::Key_PageDown, 0x22}, {Qt::Key_End, 0x23},
+      {Qt::Key_Home, 0x24},      {Qt::Key_Left, 0x25},     {Qt::Key_Up, 0x26},
+      {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},     {Qt::Key_Insert, 0x2D},
+      {Qt::Key_Delete, 0x2E},
+  };
+  for (auto [qt, virtualKey] : kKeys) {
+    if (qt == qtKey) return virtualKey;
+  }
+  return 0;
+}
+
+namespace {
+
+void SetSunkenEdge(QFrame* frame) {
+  frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  frame->setLineWidth(1);
+}
+
+QWidget* MakeWidget(const resources::ControlTemplate& c, QWidget* parent) {
+  QString text = qt_text::FromCp932(c.text);
+  switch (c.kind) {
+    case ControlKind::GroupBox:
+      return new QGroupBox(text, parent);
+    case ControlKind::Label: {
+      auto* label = new QLabel(text, parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      if (c.styles & style::kSunkenEdge) SetSunkenEdge(label);
+      return label;
+    }
+    case ControlKind::StaticBox:
+      return new PixelBox(parent, c.styles & style::kSunkenEdge);
+    case ControlKind::ListBox: {
+      auto* list = new HookedListWidget(parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setUniformItemSizes(true);
+      list->setTextElideMode(Qt::ElideNone);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      list->setVerticalScrollBarPolicy(
+          (c.styles & style::kVerticalScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+      if (!(c.styles & style::kBorder)) list->setFrameShape(QFrame::NoFrame);
+      return list;
+    }
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(parent);
+      edit->setValidator(new Cp932Validator(edit));
+      edit->setFrame(c.styles & style::kBorder);
+      return edit;
+    }
+    case ControlKind::ComboBox: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(false);
+      return combo;
+    }
+    case ControlKind::PushButton:
+      return new QPushButton(text, parent);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QWidget* CreateControl(const resources::ControlTemplate& c, QWidget* parent,
+                       const dialog_units::BaseUnits& base) {
+  QWidget* widget = MakeWidget(c, parent);
+  QRect r = dialog_units::ToPixels(base, c.x, c.y, c.width, c.height);
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    // The template's height is that of the dropped-down list; the box itself is one line.
+    int boxHeight = combo->sizeHint().height();
+    int lineHeight = std::max(1, combo->fontMetrics().height());
+    combo->setMaxVisibleItems(std::max(1, (r.height() - boxHeight) / lineHeight));
+    r.setHeight(boxHeight);
+  }
+  widget->setGeometry(r);
+  return widget;
+}

@@ -1,0 +1,53 @@
+// The widgets that stand for the template's controls, and how each is built.
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QListWidget>
+#include <QValidator>
+#include <functional>
+
+#include "platform/qt/dialog_units.h"
+#include "resources/dialog_templates.h"
+
+// A static box that shows the last image presented into it, inside its edge.
+class PixelBox : public QFrame {
+ public:
+  PixelBox(QWidget* parent, bool sunkenEdge);
+  // Keeps a copy; alpha is ignored, as when a device presents into a window.
+  void SetPixels(const uint32_t* argb, int width, int height, int stride);
+  const QImage& Pixels() const { return pixels_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage pixels_;
+};
+
+// A list box whose key presses reach a hook before the list handles them.
+class HookedListWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  std::function<void(int virtualKey)> keyHook;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Refuses typed text that has no code page 932 form: the edit keeps its previous text.
+class Cp932Validator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override;
+};
+
+// The virtual-key code of a Qt key (0 when it has none).
+int VirtualKeyFromQt(int qtKey);
+
+// Item data role holding a line's code page 932 bytes, so they read back unchanged.
+constexpr int kCp932Role = Qt::UserRole + 1;
+
+// Builds the widget of one control, placed and styled as the template says.
+QWidget* CreateControl(const resources::ControlTemplate& control, QWidget* parent,
+                       const dialog_units::BaseUnits& base);

@@ -1,0 +1,13 @@
+// Message boxes, the open-file dialog and the folder picker as real Qt dialogs.
+#pragma once
+
+#include "platform/modal.h"
+
+class QtModalHost : public ModalHost {
+ public:
+  MbResult MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                      MbButtons buttons, MbIcon icon) override;
+  // A chosen name without a code page 932 form is refused with a message: no choice.
+  std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override;
+  std::optional<std::string> PickFolder(Window* owner, const std::string& title) override;
+};

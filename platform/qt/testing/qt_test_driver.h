@@ -1,0 +1,38 @@
+// Plays the user's part on a dialog of this layer, for tests: each call goes through the
+// widget as a mouse click, a key or typed text would, so the dialog notifies as it does for
+// a person. Texts are code page 932. Works on the offscreen platform.
+#pragma once
+
+#include <QImage>
+#include <string>
+
+#include "platform/dialog.h"
+
+class QtDialog;
+class QWidget;
+
+namespace qt_test_driver {
+
+// The dialog as built by this layer (the dialog must come from QtWindowSystem).
+QtDialog& Of(Dialog& dialog);
+QWidget* ItemWidget(Dialog& dialog, int id);
+
+// Clicks the line of a list box; a double-click clicks it twice in a row.
+void SelectListLine(Dialog& dialog, int id, int index);
+void DoubleClickListLine(Dialog& dialog, int id, int index);
+// Drops the combo box down and clicks the line.
+void SelectComboLine(Dialog& dialog, int id, int index);
+// Types the text at the caret as an input method would commit it (any Japanese text).
+void TypeText(Dialog& dialog, int id, const std::string& text);
+// Selects everything in the edit box and types the text over it.
+void ReplaceTextByTyping(Dialog& dialog, int id, const std::string& text);
+void ClickButton(Dialog& dialog, int id);
+// A key press (Qt::Key) on a control that has the focus.
+void PressKey(Dialog& dialog, int id, int qtKey);
+// The close box of the window's frame.
+void ClickCloseBox(Dialog& dialog);
+void ChooseMenuItem(Dialog& dialog, int commandId);
+// What the control's client area shows on the screen now.
+QImage GrabClient(Dialog& dialog, int id);
+
+}  // namespace qt_test_driver

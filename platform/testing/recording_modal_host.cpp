@@ -1,0 +1,29 @@
+#include "platform/testing/recording_modal_host.h"
+
+MbResult RecordingModalHost::MessageBox(Window* owner, const std::string& text,
+                                        const std::string& caption, MbButtons buttons,
+                                        MbIcon icon) {
+  messages.push_back({owner, text, caption, buttons, icon});
+  if (!messageAnswers.empty()) {
+    MbResult r = messageAnswers.front();
+    messageAnswers.pop_front();
+    return r;
+  }
+  return buttons == MbButtons::YesNo ? MbResult::Yes : MbResult::Ok;
+}
+
+std::optional<OpenFileChoice> RecordingModalHost::OpenFiles(const OpenFileRequest& request) {
+  openRequests.push_back(request);
+  if (openAnswers.empty()) return std::nullopt;
+  auto r = openAnswers.front();
+  openAnswers.pop_front();
+  return r;
+}
+
+std::optional<std::string> RecordingModalHost::PickFolder(Window*, const std::string& title) {
+  folderTitles.push_back(title);
+  if (folderAnswers.empty()) return std::nullopt;
+  auto r = folderAnswers.front();
+  folderAnswers.pop_front();
+  return r;
+}

@@ -1,0 +1,35 @@
+// The modal host of tests and command-line tools: records what it was shown and answers
+// from queues, never asking a person.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/modal.h"
+
+// A host that records what it was shown and answers from queues: the test double and the
+// host of command-line tools. Message boxes answer the queued result, else Ok (Yes for
+// yes/no); dialogs answer the queued choice, else cancel.
+class RecordingModalHost : public ModalHost {
+ public:
+  struct Shown {
+    Window* owner;
+    std::string text;
+    std::string caption;
+    MbButtons buttons;
+    MbIcon icon;
+  };
+  MbResult MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                      MbButtons buttons, MbIcon icon) override;
+  std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override;
+  std::optional<std::string> PickFolder(Window* owner, const std::string& title) override;
+
+  std::vector<Shown> messages;
+  std::vector<OpenFileRequest> openRequests;
+  std::vector<std::string> folderTitles;
+  std::deque<MbResult> messageAnswers;
+  std::deque<std::optional<OpenFileChoice>> openAnswers;
+  std::deque<std::optional<std::string>> folderAnswers;
+};
