@@ -2,12 +2,12 @@
 
 #include "app/frame/message_loop.h"
 #include "app/frame/system_manager.h"
-#include "platform/modal.h"
-#include "platform/window_system.h"
 #include "editor/main_dialog.h"
 #include "graphics/direct_graphics.h"
 #include "graphics/preview/preview_scene.h"
 #include "pilot/pilot_editor.h"
+#include "platform/modal.h"
+#include "platform/window_system.h"
 #include "resources/texts.h"
 #include "sound/sound_manager.h"
 

@@ -1,7 +1,6 @@
 // Entry point of the editor.
 #include <QApplication>
 #include <QGuiApplication>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,7 +13,9 @@ int main(int argc, char** argv) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   bool offscreen = platform && std::string(platform) == "offscreen";
   if (!offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    std::fprintf(stderr, "pilot-editor: no display (DISPLAY is not set); start it from a desktop session or under Xvfb\n");
+    std::fprintf(stderr,
+                 "pilot-editor: no display (DISPLAY is not set); start it from a desktop session "
+                 "or under Xvfb\n");
     return 1;
   }
   QApplication application(argc, argv);

@@ -1,11 +1,11 @@
 // Adding picture and sound files, opening and saving a pilot.
 #include <functional>
 
-#include "platform/modal.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/script_reader.h"
+#include "platform/modal.h"
 #include "resources/texts.h"
 
 namespace {
@@ -17,11 +17,10 @@ bool ScriptCanCarry(const std::string& name) {
 
 }  // namespace
 
-void PilotEditor::AddFiles(ListBoxControl& list, std::string& nameBuffer,
-                           const std::string& title,
-                           std::vector<std::pair<std::string, std::string>> filters,
-                           const std::function<void(int slot, const std::string& folder,
-                                                    const std::string& name)>& fill) {
+void PilotEditor::AddFiles(
+    ListBoxControl& list, std::string& nameBuffer, const std::string& title,
+    std::vector<std::pair<std::string, std::string>> filters,
+    const std::function<void(int slot, const std::string& folder, const std::string& name)>& fill) {
   int slot = list.GetCurSel();
   if (slot < 0) return;  // no slot to start at
   OpenFileRequest request;

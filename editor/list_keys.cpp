@@ -1,6 +1,6 @@
 // The Delete key of the picture and sound lists empties the selected slot.
-#include "platform/dialog.h"
 #include "pilot/pilot_editor.h"
+#include "platform/dialog.h"
 
 void PilotEditor::PictureListKey(int virtualKey) {
   int slot = pictureList.GetCurSel();

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "app/frame/system_manager.h"
-#include "platform/modal.h"
-#include "platform/window_system.h"
 #include "editor/list_lines.h"
 #include "graphics/direct_graphics.h"
 #include "pilot/pilot_editor.h"
+#include "platform/modal.h"
+#include "platform/window_system.h"
 #include "resources/texts.h"
 
 Window* PreviewWindowHandle = nullptr;
@@ -107,8 +107,8 @@ intptr_t PilotEditor::DlgProc(Dialog& window, uint32_t message, uintptr_t wparam
       DrawStepThumbnail();
       return 0;
     case msg::kClose:
-      if (ShowMessage(&dialog->Self(), texts::T().confirmExit, texts::T().confirm,
-                      MbButtons::YesNo, MbIcon::Question) == MbResult::Yes)
+      if (ShowMessage(&dialog->Self(), texts::T().confirmExit, texts::T().confirm, MbButtons::YesNo,
+                      MbIcon::Question) == MbResult::Yes)
         dialog->Destroy();
       return 1;
     case msg::kDestroy:
@@ -198,7 +198,8 @@ void PilotEditor::Command(int id, int code) {
       PlayStop(animation);
       break;
     case ids::kPilotName:
-      if (code == notify::kEditUpdate) pilot.name = dialog->GetItemText(ids::kPilotName, kTextBuffer);
+      if (code == notify::kEditUpdate)
+        pilot.name = dialog->GetItemText(ids::kPilotName, kTextBuffer);
       break;
     case ids::kMessage:
       if (code == notify::kEditUpdate && animation >= 0)

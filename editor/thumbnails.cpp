@@ -45,8 +45,7 @@ void PilotEditor::DrawStepThumbnail() {
   const Sprite* picture = nullptr;
   int animation = animationList.GetCurSel();
   int step = stepList.GetCurSel();
-  if (animation >= 0 && step >= 0 &&
-      step < static_cast<int>(pilot.animations[animation].size())) {
+  if (animation >= 0 && step >= 0 && step < static_cast<int>(pilot.animations[animation].size())) {
     int slot = pilot.animations[animation][step].pic;
     if (slot >= 0 && slot < pictureCount) picture = &pictures[slot].sprite;
   }

@@ -50,8 +50,7 @@ int DirectGraphics::InitDevice(Window* window, int width, int height) {
     device = nullptr;
   }
   if (!device) {
-    ShowMessage(window, texts::T().d3dInitFailed, texts::T().d3dInit, MbButtons::Ok,
-                MbIcon::Error);
+    ShowMessage(window, texts::T().d3dInitFailed, texts::T().d3dInit, MbButtons::Ok, MbIcon::Error);
     return 0;
   }
   if (Failed(device->CreateSprite(&sprite))) sprite = nullptr;  // the views cope without one

@@ -7,10 +7,10 @@
 // its background only, as when the batcher's Begin fails.
 #pragma once
 
-#include "platform/window.h"
 #include "graphics/device_system.h"
 #include "graphics/math3d.h"
 #include "graphics/render_device.h"
+#include "platform/window.h"
 
 class DirectGraphics {
  public:
@@ -37,7 +37,7 @@ class DirectGraphics {
   DeviceFactory* factory = nullptr;  // owned reference
   RenderDevice* device = nullptr;    // owned reference
   PresentParameters presentParameters{};
-  SpriteBatch* sprite = nullptr;     // owned reference
+  SpriteBatch* sprite = nullptr;  // owned reference
   Light light{};
   Matrix projection{};
   int deviceLost = 0;

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "platform/window.h"
 #include "graphics/device_result.h"
 #include "graphics/math3d.h"
 #include "graphics/ref_counted.h"
 #include "graphics/texture.h"
+#include "platform/window.h"
 
 enum class RenderState : uint32_t {
   ZEnable,
@@ -47,18 +47,36 @@ enum class SamplerState : uint32_t {
 };
 
 // State values (plain numbers, as the state setters take them).
-struct ZBufferType { enum : uint32_t { False = 0, True = 1 }; };
-struct Blend { enum : uint32_t { Zero = 1, One, SrcAlpha = 5, InvSrcAlpha = 6 }; };
-struct ShadeMode { enum : uint32_t { Flat = 1, Gouraud = 2 }; };
-struct CullMode { enum : uint32_t { None = 1, Clockwise = 2, CounterClockwise = 3 }; };
-struct TextureOp { enum : uint32_t { Disable = 1, SelectArg1 = 2, Modulate = 4 }; };
-struct TextureArg { enum : uint32_t { Diffuse = 0, Current = 1, Texture = 2 }; };
-struct TextureAddress { enum : uint32_t { Wrap = 1, Clamp = 3 }; };
-struct TextureFilter { enum : uint32_t { None = 0, Point = 1, Linear = 2 }; };
+struct ZBufferType {
+  enum : uint32_t { False = 0, True = 1 };
+};
+struct Blend {
+  enum : uint32_t { Zero = 1, One, SrcAlpha = 5, InvSrcAlpha = 6 };
+};
+struct ShadeMode {
+  enum : uint32_t { Flat = 1, Gouraud = 2 };
+};
+struct CullMode {
+  enum : uint32_t { None = 1, Clockwise = 2, CounterClockwise = 3 };
+};
+struct TextureOp {
+  enum : uint32_t { Disable = 1, SelectArg1 = 2, Modulate = 4 };
+};
+struct TextureArg {
+  enum : uint32_t { Diffuse = 0, Current = 1, Texture = 2 };
+};
+struct TextureAddress {
+  enum : uint32_t { Wrap = 1, Clamp = 3 };
+};
+struct TextureFilter {
+  enum : uint32_t { None = 0, Point = 1, Linear = 2 };
+};
 
 enum class TransformType : uint32_t { View, Projection, World, Count };
 
-struct ClearFlags { enum : uint32_t { Target = 1, ZBuffer = 2, Stencil = 4 }; };
+struct ClearFlags {
+  enum : uint32_t { Target = 1, ZBuffer = 2, Stencil = 4 };
+};
 
 enum class LightType : uint32_t { Point = 1, Spot, Directional };
 
@@ -87,10 +105,16 @@ struct PresentParameters {
   uint32_t PresentationInterval;
 };
 
-struct SwapEffect { enum : uint32_t { Discard = 1 }; };
-struct PresentInterval { enum : uint32_t { Default = 0, Immediate = 0x80000000u }; };
+struct SwapEffect {
+  enum : uint32_t { Discard = 1 };
+};
+struct PresentInterval {
+  enum : uint32_t { Default = 0, Immediate = 0x80000000u };
+};
 
-struct SpriteFlags { enum : uint32_t { AlphaBlend = 0x10 }; };
+struct SpriteFlags {
+  enum : uint32_t { AlphaBlend = 0x10 };
+};
 
 class RenderDevice;
 
@@ -98,16 +122,17 @@ class RenderDevice;
 class SpriteBatch : public RefCounted {
  public:
   // Starts a batch; with SpriteFlags::AlphaBlend texels blend over the target by their alpha,
-  // without it their colour replaces the target's (fully transparent texels as black). Begin puts the sampler 0 filters to linear: a view that wants
-  // exact pixels sets point filtering after Begin.
+  // without it their colour replaces the target's (fully transparent texels as black). Begin puts
+  // the sampler 0 filters to linear: a view that wants exact pixels sets point filtering after
+  // Begin.
   virtual int Begin(uint32_t flags) = 0;
   // The transform applied to every later Draw (only its 2-D part counts: x, y and row 4).
   virtual int SetTransform(const Matrix& transform) = 0;
   // Draws source (the whole texture when null) at its own size, its center point (origin
   // when null) placed at position (origin when null), colour multiplied by color (0xAARRGGBB).
   // Scaled draws sample by the device's sampler 0 filters. A null texture draws nothing.
-  virtual int Draw(Texture* texture, const Rect* source, const Vec3* center,
-                   const Vec3* position, uint32_t color) = 0;
+  virtual int Draw(Texture* texture, const Rect* source, const Vec3* center, const Vec3* position,
+                   uint32_t color) = 0;
   virtual int End() = 0;
 };
 

@@ -115,11 +115,11 @@ int SoftwareDevice::EndScene() {
   return DeviceResult::Ok;
 }
 
-int SoftwareDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color,
-                          float, uint32_t) {
+int SoftwareDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float,
+                          uint32_t) {
   if (count > 0 && !rects) return DeviceResult::InvalidCall;
   if (!(flags & ClearFlags::Target)) return DeviceResult::Ok;  // depth and stencil are not kept
-  const uint32_t pixel = color | 0xFF000000u;  // the back buffer has no alpha
+  const uint32_t pixel = color | 0xFF000000u;                  // the back buffer has no alpha
   if (count == 0) {
     backBuffer_.fill(pixel);
     return DeviceResult::Ok;
@@ -198,8 +198,7 @@ uint32_t SoftwareDevice::GetRenderState(RenderState state) const {
 }
 
 uint32_t SoftwareDevice::GetTextureStageState(uint32_t stage, TextureStageState type) const {
-  return stage < kStages && type < TextureStageState::Count ? stageStates_[stage][size_t(type)]
-                                                            : 0;
+  return stage < kStages && type < TextureStageState::Count ? stageStates_[stage][size_t(type)] : 0;
 }
 
 uint32_t SoftwareDevice::GetSamplerState(uint32_t sampler, SamplerState type) const {

@@ -66,14 +66,14 @@ int SoftwareSpriteBatch::Draw(Texture* texture, const Rect* source, const Vec3* 
   const QImage texels(reinterpret_cast<const uchar*>(texture->Bits()), width, height, width * 4,
                       QImage::Format_ARGB32_Premultiplied);
   const QRect srcRect(src.left, src.top, src.Width(), src.Height());
-  const float x = (position ? position->x : 0.0f) - (center ? center->x : 0.0f) +
-                  float(src.left - want.left);
-  const float y = (position ? position->y : 0.0f) - (center ? center->y : 0.0f) +
-                  float(src.top - want.top);
+  const float x =
+      (position ? position->x : 0.0f) - (center ? center->x : 0.0f) + float(src.left - want.left);
+  const float y =
+      (position ? position->y : 0.0f) - (center ? center->y : 0.0f) + float(src.top - want.top);
 
   const double scale = std::abs(transform_.determinant());
-  const uint32_t filter = device_->GetSamplerState(
-      0, scale > 1.0 ? SamplerState::MagFilter : SamplerState::MinFilter);
+  const uint32_t filter =
+      device_->GetSamplerState(0, scale > 1.0 ? SamplerState::MagFilter : SamplerState::MinFilter);
   painter_->setRenderHint(QPainter::SmoothPixmapTransform, filter == TextureFilter::Linear);
   painter_->setTransform(transform_);
   // The colour's alpha scales the texels' alpha, which only counts when blending.

@@ -23,7 +23,7 @@ class SoftwareSpriteBatch : public SpriteBatch {
  private:
   ~SoftwareSpriteBatch() override;
 
-  SoftwareDevice* device_;  // one reference held
+  SoftwareDevice* device_;             // one reference held
   std::unique_ptr<QPainter> painter_;  // open between Begin and End
   QTransform transform_;
   bool blend_ = false;

@@ -24,8 +24,8 @@ int Sprite::Load(const std::string& fileName, uint32_t width, uint32_t height, u
 }
 
 int Sprite::LoadPicture(const std::string& fileName) {
-  return Load(fileName, kDefaultSize, kDefaultSize, 1, 0, kFormatUnknown, kPoolManaged,
-              kFilterNone, kFilterNone, 0, nullptr);
+  return Load(fileName, kDefaultSize, kDefaultSize, 1, 0, kFormatUnknown, kPoolManaged, kFilterNone,
+              kFilterNone, 0, nullptr);
 }
 
 void Sprite::Release() { ReleaseAndClear(texture); }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window.h"
 #include "graphics/texture.h"
+#include "platform/window.h"
 
 class Sprite {
  public:

@@ -19,8 +19,8 @@ std::size_t HugePageSize() {
     std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
     std::size_t bytes = 0;
     std::ifstream("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size") >> bytes;
-    const bool granted = mode.find("[always]") != std::string::npos ||
-                         mode.find("[madvise]") != std::string::npos;
+    const bool granted =
+        mode.find("[always]") != std::string::npos || mode.find("[madvise]") != std::string::npos;
     return granted && bytes != 0 && (bytes & (bytes - 1)) == 0 ? bytes : std::size_t(0);
   }();
   return size;
@@ -48,8 +48,13 @@ uint32_t* MapHugeAligned(std::size_t bytes, std::size_t hugePage, std::size_t* l
 
 Texture::Texture(uint32_t width, uint32_t height, TextureFormat format, TexturePool pool,
                  uint32_t usage)
-    : width_(width), height_(height), format_(format), pool_(pool), usage_(usage),
-      texels_(nullptr), mappedBytes_(0) {
+    : width_(width),
+      height_(height),
+      format_(format),
+      pool_(pool),
+      usage_(usage),
+      texels_(nullptr),
+      mappedBytes_(0) {
   const std::size_t count = std::max<std::size_t>(std::size_t(width) * height, 1);
   if (count > std::numeric_limits<std::size_t>::max() / 4) throw std::bad_alloc();
   // Picture textures are mostly 2 MB or more, and zero-filling them cost one page fault per

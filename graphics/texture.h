@@ -12,7 +12,7 @@ enum class TextureFormat : uint32_t {
   Unknown = 0,  // to a loader: take the format from the file
   A8R8G8B8,
   X8R8G8B8,
-  D24S8,        // depth and stencil
+  D24S8,  // depth and stencil
 };
 
 enum class TexturePool : uint32_t { Default = 0, Managed, SystemMemory };
@@ -22,12 +22,12 @@ enum class ResourceKind : uint32_t { Surface = 1, Texture = 3 };
 enum class PictureFileFormat : uint32_t { Bmp = 0, Jpeg = 1, Png = 3, Other = 100 };
 
 // Loader parameters.
-constexpr uint32_t kDefaultSize = 0xFFFFFFFFu;      // width, height: the picture's, rounded
-                                                    // up to powers of two
-constexpr uint32_t kFilterNone = 1;                 // copy 1:1, cut or pad, never scale
+constexpr uint32_t kDefaultSize = 0xFFFFFFFFu;  // width, height: the picture's, rounded
+                                                // up to powers of two
+constexpr uint32_t kFilterNone = 1;             // copy 1:1, cut or pad, never scale
 constexpr uint32_t kFilterPoint = 2;
 constexpr uint32_t kFilterLinear = 3;
-constexpr uint32_t kFilterDefault = 0xFFFFFFFFu;    // linear
+constexpr uint32_t kFilterDefault = 0xFFFFFFFFu;  // linear
 constexpr TextureFormat kFormatUnknown = TextureFormat::Unknown;
 constexpr TexturePool kPoolManaged = TexturePool::Managed;
 
@@ -48,8 +48,7 @@ struct ImageInfo {
 // rows packed, created with every texel transparent black.
 class Texture : public RefCounted {
  public:
-  Texture(uint32_t width, uint32_t height, TextureFormat format, TexturePool pool,
-          uint32_t usage);
+  Texture(uint32_t width, uint32_t height, TextureFormat format, TexturePool pool, uint32_t usage);
 
   uint32_t Width() const { return width_; }
   uint32_t Height() const { return height_; }

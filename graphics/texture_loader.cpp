@@ -104,15 +104,16 @@ int CreateTextureFromFile(RenderDevice* device, const std::string& fileName, uin
   if (Failed(created)) return created;
 
   const bool stretch = filter != kFilterNone && (width != pictureWidth || height != pictureHeight);
-  const bool direct = !stretch && colorKey == 0 && format == fileFormat &&
-                      pictureWidth <= width && pictureHeight <= height &&
-                      (headerFormat == QImage::Format_RGB32 || headerFormat == QImage::Format_ARGB32);
+  const bool direct =
+      !stretch && colorKey == 0 && format == fileFormat && pictureWidth <= width &&
+      pictureHeight <= height &&
+      (headerFormat == QImage::Format_RGB32 || headerFormat == QImage::Format_ARGB32);
   // Where it can, the decoder writes straight into the texture's top left (decoders reuse
   // an image of the right size and format), which saves a copy of the whole picture.
   QImage picture;
   if (direct) {
-    picture = QImage(reinterpret_cast<uchar*>(made->Bits()), int(pictureWidth),
-                     int(pictureHeight), qsizetype(width) * 4, headerFormat);
+    picture = QImage(reinterpret_cast<uchar*>(made->Bits()), int(pictureWidth), int(pictureHeight),
+                     qsizetype(width) * 4, headerFormat);
   }
   if (!reader.read(&picture) || picture.isNull() || uint32_t(picture.width()) != pictureWidth ||
       uint32_t(picture.height()) != pictureHeight) {
@@ -121,12 +122,13 @@ int CreateTextureFromFile(RenderDevice* device, const std::string& fileName, uin
   }
 
   if (direct && picture.constBits() == reinterpret_cast<const uchar*>(made->Bits())) {
-    if (picture.format() == QImage::Format_ARGB32) PremultiplyInPlace(made, pictureWidth, pictureHeight);
+    if (picture.format() == QImage::Format_ARGB32)
+      PremultiplyInPlace(made, pictureWidth, pictureHeight);
   } else {
     if (stretch) {
-      picture = picture.scaled(int(width), int(height), Qt::IgnoreAspectRatio,
-                               filter == kFilterPoint ? Qt::FastTransformation
-                                                      : Qt::SmoothTransformation);
+      picture = picture.scaled(
+          int(width), int(height), Qt::IgnoreAspectRatio,
+          filter == kFilterPoint ? Qt::FastTransformation : Qt::SmoothTransformation);
     }
     const QImage texels = ToTexels(std::move(picture), format, colorKey);
     if (texels.isNull()) {
@@ -141,7 +143,8 @@ int CreateTextureFromFile(RenderDevice* device, const std::string& fileName, uin
   }
 
   if (info) {
-    *info = ImageInfo{pictureWidth, pictureHeight, 1, 1, fileFormat, ResourceKind::Texture, fileType};
+    *info =
+        ImageInfo{pictureWidth, pictureHeight, 1, 1, fileFormat, ResourceKind::Texture, fileType};
   }
   *texture = made;
   return DeviceResult::Ok;

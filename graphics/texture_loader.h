@@ -13,10 +13,9 @@
 // takes A8R8G8B8 or X8R8G8B8 from the file. One level is made whatever mipLevels asks; the
 // palette is not used. InvalidData for a missing or undecodable file.
 int CreateTextureFromFile(RenderDevice* device, const std::string& fileName, uint32_t width,
-                          uint32_t height, uint32_t mipLevels, uint32_t usage,
-                          TextureFormat format, TexturePool pool, uint32_t filter,
-                          uint32_t mipFilter, uint32_t colorKey, ImageInfo* info, void* palette,
-                          Texture** texture);
+                          uint32_t height, uint32_t mipLevels, uint32_t usage, TextureFormat format,
+                          TexturePool pool, uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
+                          ImageInfo* info, void* palette, Texture** texture);
 
 // The smallest power of two not below n (n of at least 1).
 uint32_t NextPowerOfTwo(uint32_t n);

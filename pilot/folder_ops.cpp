@@ -6,9 +6,9 @@
 #include <optional>
 #include <random>
 
-#include "platform/cp932.h"
 #include "app/files/file_access.h"
 #include "pilot/file_name.h"
+#include "platform/cp932.h"
 
 namespace fs = std::filesystem;
 

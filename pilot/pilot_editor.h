@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "pilot/pilot_data.h"
+#include "pilot/slot_entry.h"
 #include "platform/dialog.h"
 #include "platform/dialog_control.h"
 #include "platform/window.h"
-#include "pilot/pilot_data.h"
-#include "pilot/slot_entry.h"
 
 class PilotEditor {
  public:

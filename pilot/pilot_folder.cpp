@@ -4,14 +4,14 @@
 #include <map>
 #include <set>
 
-#include "platform/cp932.h"
-#include "platform/modal.h"
 #include "pilot/file_name.h"
 #include "pilot/folder_ops.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"
 #include "pilot/script_writer.h"
 #include "pilot/text_file.h"
+#include "platform/cp932.h"
+#include "platform/modal.h"
 #include "resources/texts.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // ScriptReader::ReadPilotScript: executes a pilot script statement by statement.
-#include "platform/modal.h"
 #include "pilot/file_name.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"
+#include "platform/modal.h"
 #include "resources/texts.h"
 
 namespace {

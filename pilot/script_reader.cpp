@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/cp932.h"
 #include "app/files/file_access.h"
+#include "platform/cp932.h"
 #include "platform/modal.h"
 #include "resources/texts.h"
 
@@ -12,9 +12,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsStop(char c) {
-  return c == '=' || c == '(' || c == ')' || c == '[' || c == ']' || c == ';';
-}
+bool IsStop(char c) { return c == '=' || c == '(' || c == ')' || c == '[' || c == ']' || c == ';'; }
 
 }  // namespace
 
@@ -132,7 +130,8 @@ bool ScriptReader::CarriesPath(std::string_view path) {
       ++i;  // the trail byte belongs to the character, whatever its value
       continue;
     }
-    if (c == '\0' || c == ',' || IsStop(c) || (c == '\r' && i + 1 < path.size() && path[i + 1] == '\n'))
+    if (c == '\0' || c == ',' || IsStop(c) ||
+        (c == '\r' && i + 1 < path.size() && path[i + 1] == '\n'))
       return false;
   }
   return true;
@@ -149,7 +148,7 @@ int32_t ScriptReader::ReadVariable(bool isFloat) {
   ReadToken(token);
   auto index = static_cast<int16_t>(DecimalValue(token));
   SkipBlanks();
-  Advance(1);  // ']'
+  Advance(1);        // ']'
   ReadToken(token);  // the rest of the argument, with its separator
   if (index < 0 || index >= kVariableCount) return BadVariable();
   return isFloat ? static_cast<int32_t>(floatVars[index]) : intVars[index];

@@ -18,7 +18,8 @@ std::string ComposePilotScript(const PilotEditor& editor) {
   std::string s;
   for (int i = 0; i < editor.pictureCount; ++i) {
     const PictureEntry& entry = editor.pictures[i];
-    if (entry.HoldsFile()) s += "LoadPic(" + std::to_string(i) + ",\tpic/" + entry.fileName + ");\n";
+    if (entry.HoldsFile())
+      s += "LoadPic(" + std::to_string(i) + ",\tpic/" + entry.fileName + ");\n";
   }
   s += "\n\n";
   for (int i = 0; i < editor.soundCount; ++i) {
@@ -27,7 +28,8 @@ std::string ComposePilotScript(const PilotEditor& editor) {
       s += "'" + texts::T().soundGroups[inGroups / kGroupSize] + "\n";
     }
     const SoundEntry& entry = editor.sounds[i];
-    if (entry.HoldsFile()) s += "LoadOgg(" + std::to_string(i) + ",\togg/" + entry.fileName + ");\n";
+    if (entry.HoldsFile())
+      s += "LoadOgg(" + std::to_string(i) + ",\togg/" + entry.fileName + ");\n";
   }
   s += "\n\n";
   for (int a = 0; a < PilotData::kAnimationCount; ++a) {

@@ -10,7 +10,9 @@ namespace cp932 {
 
 // Shift_JIS lead bytes: 0x81-0x9F and 0xE0-0xFC. A lead byte and the byte after it form one
 // character, whatever the second byte is (0x5C, 0x5B ... included).
-inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // Code page 932 bytes to UTF-8; nullopt when the bytes are not valid code page 932.
 std::optional<std::string> ToUtf8(std::string_view text);

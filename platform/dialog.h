@@ -21,11 +21,11 @@ constexpr uint32_t kCommand = 0x0111;
 
 // Notification codes carried by kCommand (high word of the first parameter).
 namespace notify {
-constexpr int kClicked = 0;           // push button, and menu commands
-constexpr int kListSelChange = 1;     // only for a change the user made
+constexpr int kClicked = 0;        // push button, and menu commands
+constexpr int kListSelChange = 1;  // only for a change the user made
 constexpr int kListDblClk = 2;
-constexpr int kComboSelChange = 1;    // only for a change the user made
-constexpr int kEditUpdate = 0x0400;   // every text change, typed or set by the program
+constexpr int kComboSelChange = 1;   // only for a change the user made
+constexpr int kEditUpdate = 0x0400;  // every text change, typed or set by the program
 }  // namespace notify
 
 constexpr int kIdOk = 1;      // Enter
@@ -39,8 +39,8 @@ inline int CommandId(uintptr_t wparam) { return static_cast<int>(wparam & 0xFFFF
 inline int CommandCode(uintptr_t wparam) { return static_cast<int>((wparam >> 16) & 0xFFFF); }
 
 class Dialog;
-using DialogProc = std::function<intptr_t(Dialog& dialog, uint32_t message, uintptr_t wparam,
-                                          intptr_t lparam)>;
+using DialogProc =
+    std::function<intptr_t(Dialog& dialog, uint32_t message, uintptr_t wparam, intptr_t lparam)>;
 
 class Dialog {
  public:

@@ -23,8 +23,8 @@ struct OpenFileRequest {
 };
 
 struct OpenFileChoice {
-  std::string folder;               // the chosen files' folder (code page 932)
-  std::vector<std::string> names;   // file names without folder, in the dialog's order
+  std::string folder;              // the chosen files' folder (code page 932)
+  std::vector<std::string> names;  // file names without folder, in the dialog's order
 };
 
 class ModalHost {

@@ -64,8 +64,11 @@ DialogTemplate MakePreviewDialog() {
 
 MenuTemplate MakeMainMenu() {
   const texts::Texts& t = texts::T();
-  return MenuTemplate{
-      "MAINMENU", {{t.menuFile, {{ids::kMenuOpen, t.menuOpen}, {ids::kMenuSave, t.menuSave}, {ids::kMenuExit, t.menuExit}}}}};
+  return MenuTemplate{"MAINMENU",
+                      {{t.menuFile,
+                        {{ids::kMenuOpen, t.menuOpen},
+                         {ids::kMenuSave, t.menuSave},
+                         {ids::kMenuExit, t.menuExit}}}}};
 }
 
 }  // namespace

@@ -7,39 +7,39 @@ namespace texts {
 
 struct Texts {
   // frame and editor window
-  std::string titlePrefix;        // "Veltrane パイロットエディター Ver." before the version
-  std::string error;              // "エラー"
-  std::string confirm;            // "確認"
-  std::string confirmExit;        // "終了しますか？"
-  std::string soundInitFailed;    // "DirectSound初期化失敗"
-  std::string graphicsInitFailed; // "DirectGraphics初期化失敗"
-  std::string initWindow;         // "InitWindow"
-  std::string play;               // "再生"
-  std::string stop;               // "停止"
+  std::string titlePrefix;      // "Veltrane パイロットエディター Ver." before the version
+  std::string error;            // "エラー"
+  std::string confirm;          // "確認"
+  std::string confirmExit;      // "終了しますか？"
+  std::string soundInitFailed;  // "DirectSound初期化失敗"
+  std::string graphicsInitFailed;  // "DirectGraphics初期化失敗"
+  std::string initWindow;          // "InitWindow"
+  std::string play;                // "再生"
+  std::string stop;                // "停止"
   // script tokenizer and reader
-  std::string badVariable;        // "変数番号が不正"
-  std::string getInt;             // "GetInt"
-  std::string unknownScript;      // "不明なスクリプト。読み込み中断"
-  std::string badAnimeNo;         // "不正なAnimeNo"
+  std::string badVariable;    // "変数番号が不正"
+  std::string getInt;         // "GetInt"
+  std::string unknownScript;  // "不明なスクリプト。読み込み中断"
+  std::string badAnimeNo;     // "不正なAnimeNo"
   // slots
-  std::string basePicture;        // "基本画像"
-  std::string notSet;             // "--設定なし--"
-  std::string soundGroups[7];     // "攻撃" ... "起き上がり"
+  std::string basePicture;     // "基本画像"
+  std::string notSet;          // "--設定なし--"
+  std::string soundGroups[7];  // "攻撃" ... "起き上がり"
   // sound device
-  std::string soundError;         // "DirectSoundエラー"
+  std::string soundError;  // "DirectSoundエラー"
   std::string dsCreateFailed, dsCooperativeFailed, dsPrimaryFailed, dsListenerFailed,
       dsSecondaryFailed, dsBuffer8Failed, dsDuplicateFailed, ds3DBufferFailed, dsLockFailed;
   // graphics device
-  std::string d3dInitFailed;      // "Direct3Dの初期化に失敗。"
-  std::string d3dInit;            // "Direct3D初期化"
+  std::string d3dInitFailed;  // "Direct3Dの初期化に失敗。"
+  std::string d3dInit;        // "Direct3D初期化"
   // file commands
   std::string pictureFilter, soundFilter, pilotFilter, allFilesFilter;
   std::string pictureDialogTitle, soundDialogTitle, pilotDialogTitle, folderPickerTitle;
-  std::string enterPilotName;     // "パイロット名を入力してください"
-  std::string saveFailed;         // "保存できなかったファイルがあります"
-  std::string badPilotName;       // "パイロット名に使えない文字が含まれています"
-  std::string sameNameDiffers;    // "同じ名前の異なるファイルがあります"
-  std::string badFileName;        // "ファイル名に使えない文字が含まれています"
+  std::string enterPilotName;   // "パイロット名を入力してください"
+  std::string saveFailed;       // "保存できなかったファイルがあります"
+  std::string badPilotName;     // "パイロット名に使えない文字が含まれています"
+  std::string sameNameDiffers;  // "同じ名前の異なるファイルがあります"
+  std::string badFileName;      // "ファイル名に使えない文字が含まれています"
   // buttons of yes/no message boxes
   std::string yesButton, noButton;  // "はい(&Y)", "いいえ(&N)"
   // menu

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/cp932.h"
 #include "pilot/pilot_editor.h"
+#include "platform/cp932.h"
 #include "sound/ogg_decoder.h"
 #include "tools/json_writer.h"
 
@@ -27,8 +27,8 @@ ClipFacts DecodeHeldClip(const SoundEntry& entry) {
   std::string path = (std::filesystem::temp_directory_path() / "pilot-tool-XXXXXX").string();
   int fd = ::mkstemp(path.data());
   if (fd < 0) return facts;
-  bool written = ::write(fd, entry.fileData.get(), entry.fileSize) ==
-                 static_cast<ssize_t>(entry.fileSize);
+  bool written =
+      ::write(fd, entry.fileData.get(), entry.fileSize) == static_cast<ssize_t>(entry.fileSize);
   ::close(fd);
   auto cp932Path = cp932::FromNativePath(path);
   if (written && cp932Path) {

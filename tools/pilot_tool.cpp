@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp932.h"
-#include "platform/testing/recording_modal_host.h"
 #include "graphics/direct_graphics.h"
 #include "graphics/testing/memory_window.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
+#include "platform/cp932.h"
+#include "platform/testing/recording_modal_host.h"
 #include "resources/texts.h"
 #include "tools/pilot_dump.h"
 

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "platform/cp932.h"
 #include "graphics/direct_graphics.h"
+#include "platform/cp932.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.h"
 #include "app/frame/scene.h"
 #include "graphics/math3d.h"
+#include "platform/clock.h"
 
 struct Camera {
   Matrix view;

@@ -32,10 +32,12 @@ inline void ReportFrames(const std::string& name, const std::vector<Steady::time
   if (periods.empty()) return;
   const double wall = std::accumulate(periods.begin(), periods.end(), 0.0);
   std::sort(periods.begin(), periods.end());
-  auto pct = [&](double p) { return periods[std::min(periods.size() - 1, size_t(p * periods.size()))]; };
+  auto pct = [&](double p) {
+    return periods[std::min(periods.size() - 1, size_t(p * periods.size()))];
+  };
   const char* n = name.c_str();
-  std::printf("%s_period_mean: %.2f ms (target: 16.0-16.6, %zu frames)\n", n,
-              wall / periods.size(), periods.size());
+  std::printf("%s_period_mean: %.2f ms (target: 16.0-16.6, %zu frames)\n", n, wall / periods.size(),
+              periods.size());
   std::printf("%s_period_p50: %.2f ms (target: -)\n", n, pct(0.5));
   std::printf("%s_period_p99: %.2f ms (target: <= 17.5)\n", n, pct(0.99));
   std::printf("%s_period_max: %.2f ms (target: -)\n", n, periods.back());

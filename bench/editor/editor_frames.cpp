@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QWidget>
-
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -13,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
 #include "app/application.h"
 #include "app/frame/system_manager.h"
-#include "platform/testing/recording_modal_host.h"
-#include "platform/qt/testing/qt_test_driver.h"
-#include "platform/qt/qt_window_system.h"
 #include "bench/common/frame_report.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
+#include "platform/cp932.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/qt/testing/qt_test_driver.h"
+#include "platform/testing/recording_modal_host.h"
 
 namespace {
 
@@ -36,8 +35,7 @@ class FrameClock : public Clock {
     if (reads_++ % 2 == 0) {
       starts.push_back(Steady::now());
       auto it = actions.find(static_cast<int>(starts.size()));
-      if (it != actions.end())
-        QMetaObject::invokeMethod(qApp, it->second, Qt::QueuedConnection);
+      if (it != actions.end()) QMetaObject::invokeMethod(qApp, it->second, Qt::QueuedConnection);
     }
     return SystemClock().Milliseconds();
   }
@@ -78,7 +76,8 @@ void PlayAnimation(int animation) {
 
 int main(int argc, char** argv) {
   std::string sample = argc > 1 ? argv[1] : "examples/sample/Hikari";
-  const char* screenshot = argc > 3 && std::strcmp(argv[2], "--screenshot") == 0 ? argv[3] : nullptr;
+  const char* screenshot =
+      argc > 3 && std::strcmp(argv[2], "--screenshot") == 0 ? argv[3] : nullptr;
   const int frames = 650;
 
   QApplication application(argc, argv);

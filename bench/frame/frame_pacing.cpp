@@ -1,14 +1,13 @@
 // Frame pacing of the real main loop (Qt event pump + RunFrame) with an empty tick: frame
 // periods over the measured frames and the process's CPU share while they ran.
 #include <QApplication>
-
 #include <cstdlib>
 #include <vector>
 
 #include "app/frame/message_loop.h"
 #include "app/frame/system_manager.h"
-#include "platform/qt/qt_window_system.h"
 #include "bench/common/frame_report.h"
+#include "platform/qt/qt_window_system.h"
 
 namespace {
 

@@ -70,8 +70,8 @@ void BM_PreviewFrame(benchmark::State& state) {
   Texture* texture = nullptr;
   ImageInfo info{};
   if (Failed(CreateTextureFromFile(g.device, TheFiles().sprite, kDefaultSize, kDefaultSize, 1, 0,
-                                   kFormatUnknown, kPoolManaged, kFilterNone, kFilterNone, 0,
-                                   &info, nullptr, &texture)))
+                                   kFormatUnknown, kPoolManaged, kFilterNone, kFilterNone, 0, &info,
+                                   nullptr, &texture)))
     std::abort();
   const Rect source{0, 0, int(info.Width), int(info.Height)};
   MemoryWindow previewBox(200, 150);
@@ -79,7 +79,8 @@ void BM_PreviewFrame(benchmark::State& state) {
   for (auto _ : state) {
     if (!Failed(device->BeginScene())) {
       device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer, 0xFF646464, 1.0f, 0);
-      for (SamplerState s : {SamplerState::MinFilter, SamplerState::MagFilter, SamplerState::MipFilter})
+      for (SamplerState s :
+           {SamplerState::MinFilter, SamplerState::MagFilter, SamplerState::MipFilter})
         device->SetSamplerState(0, s, TextureFilter::Linear);
       if (!Failed(g.sprite->Begin(SpriteFlags::AlphaBlend))) {
         device->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Point);
@@ -103,9 +104,9 @@ void LoadTexture(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
     Texture* texture = nullptr;
     ImageInfo info{};
-    if (Failed(CreateTextureFromFile(device, file, kDefaultSize, kDefaultSize, 1, 0,
-                                     kFormatUnknown, kPoolManaged, kFilterNone, kFilterNone, 0,
-                                     &info, nullptr, &texture)))
+    if (Failed(CreateTextureFromFile(device, file, kDefaultSize, kDefaultSize, 1, 0, kFormatUnknown,
+                                     kPoolManaged, kFilterNone, kFilterNone, 0, &info, nullptr,
+                                     &texture)))
       std::abort();
     benchmark::DoNotOptimize(texture->Bits());
     texture->Release();

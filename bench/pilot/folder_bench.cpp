@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/testing/recording_modal_host.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
+#include "platform/testing/recording_modal_host.h"
 
 namespace {
 

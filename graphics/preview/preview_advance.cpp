@@ -1,7 +1,7 @@
 #include "graphics/preview/preview_advance.h"
 
-#include "resources/control_ids.h"
 #include "pilot/pilot_editor.h"
+#include "resources/control_ids.h"
 #include "resources/texts.h"
 
 void AdvancePreview(PilotEditor& editor) {

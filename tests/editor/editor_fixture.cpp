@@ -4,9 +4,9 @@
 
 #include <climits>
 
+#include "graphics/direct_graphics.h"
 #include "platform/cp932.h"
 #include "platform/window_system.h"
-#include "graphics/direct_graphics.h"
 #include "sound/sound_manager.h"
 
 void EditorTest::SetUp() {

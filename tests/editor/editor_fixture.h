@@ -3,19 +3,19 @@
 // by a RecordingModalHost.
 #pragma once
 
-#include <QImage>
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <memory>
 #include <string>
 
-#include "platform/dialog.h"
-#include "platform/testing/recording_modal_host.h"
-#include "platform/qt/testing/qt_test_driver.h"
-#include "platform/qt/qt_window_system.h"
 #include "editor/main_dialog.h"
 #include "graphics/device_system.h"
 #include "pilot/pilot_editor.h"
+#include "platform/dialog.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/qt/testing/qt_test_driver.h"
+#include "platform/testing/recording_modal_host.h"
 #include "sound/testing/test_sound_device.h"
 #include "tests/pilot/fixtures.h"
 
@@ -32,8 +32,8 @@ class EditorTest : public ::testing::Test {
   std::string MakePicture(const std::string& name, int width, int height, QRgb color);
   // A short mono Ogg Vorbis clip in the test folder; returns its name.
   std::string MakeClip(const std::string& name);
-  // Fills picture (or sound) slots (names in UTF-8) from the first selected line through the answered
-  // open-file dialog, as a double-click on the list does.
+  // Fills picture (or sound) slots (names in UTF-8) from the first selected line through the
+  // answered open-file dialog, as a double-click on the list does.
   void AddPictures(int slot, std::vector<std::string> names);
   void AddSounds(int slot, std::vector<std::string> names);
 

@@ -25,7 +25,8 @@ TEST_F(FileCommands, SaveAndOpenRoundTrip) {
   ASSERT_EQ(mkdir((folder / "out").c_str(), 0755), 0);
   ChooseMenuItem(*dialog, ids::kMenuSave);
   ASSERT_EQ(modal.folderTitles.size(), 1u);
-  EXPECT_EQ(Utf8(modal.folderTitles[0]), "保存フォルダ選択(ここにパイロット名のフォルダが作成されます)");
+  EXPECT_EQ(Utf8(modal.folderTitles[0]),
+            "保存フォルダ選択(ここにパイロット名のフォルダが作成されます)");
   EXPECT_TRUE(modal.messages.empty());
   const std::string saved = folder / "out/ヒカリ";
   EXPECT_TRUE(fixtures::Exists(saved + "/pic/表.png"));

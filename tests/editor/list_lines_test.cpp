@@ -1,9 +1,10 @@
 // Line texts of the lists, composed without a window.
+#include "editor/list_lines.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/cp932.h"
-#include "editor/list_lines.h"
 #include "pilot/animation_step.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ TEST(ListLines, DisplayTimeText) {
   struct Case {
     const char* text;
     int32_t value;
-  } cases[] = {{"42", 42}, {"-7", -7}, {"70000", 70000}, {"", 0}, {"abc", 0}, {"12x", 0},
-               {" 15 ", 15}, {"+3", 3}, {"-", 0}, {"99999999999", 0}};
+  } cases[] = {{"42", 42}, {"-7", -7},   {"70000", 70000}, {"", 0},  {"abc", 0},
+               {"12x", 0}, {" 15 ", 15}, {"+3", 3},        {"-", 0}, {"99999999999", 0}};
   for (const Case& c : cases) EXPECT_EQ(ParseDisplayTime(c.text), c.value) << c.text;
 }
 

@@ -15,7 +15,10 @@ using namespace qt_test_driver;
 class StillClock : public Clock {
  public:
   uint32_t Milliseconds() override { return now; }
-  void Sleep(uint32_t ms) override { now += ms; ++sleeps; }
+  void Sleep(uint32_t ms) override {
+    now += ms;
+    ++sleeps;
+  }
   uint32_t now = 0;
   int sleeps = 0;
 };
@@ -48,9 +51,9 @@ class Preview : public EditorTest {
   }
   QRgb Shown() { return Pixel(ids::kAnimationPreviewBox, 10, 10); }
   int Plays() {
-    return static_cast<int>(std::count_if(sounds.log.begin(), sounds.log.end(), [](const std::string& l) {
-      return l.find(".Play(") != std::string::npos;
-    }));
+    return static_cast<int>(
+        std::count_if(sounds.log.begin(), sounds.log.end(),
+                      [](const std::string& l) { return l.find(".Play(") != std::string::npos; }));
   }
 
   TestDeviceSystem devices;
@@ -76,7 +79,7 @@ TEST_F(Preview, EachStepShowsForItsFrames) {
   }
   EXPECT_EQ(shown, (std::vector<QRgb>{kRed, kRed, kRed, kBlue, kBlue, kGrey, kGrey}));
   EXPECT_EQ(Text(ids::kPlay), "再生");
-  EXPECT_EQ(Plays(), 0);  // steps without sound start none
+  EXPECT_EQ(Plays(), 0);                                         // steps without sound start none
   EXPECT_EQ(Pixel(ids::kAnimationPreviewBox, 100, 100), kGrey);  // a small picture, grey around
 }
 

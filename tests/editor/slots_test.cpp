@@ -102,9 +102,10 @@ TEST_F(Slots, DeleteKeyOnAPlayingSoundStopsAndReleasesIt) {
   AddSounds(12, {"v.ogg"});
   ASSERT_NE(editor.sounds[12].voice.cursor, nullptr);
   SelectListLine(*dialog, ids::kSoundList, 12);  // selecting a sound plays it
-  EXPECT_NE(std::find_if(sounds.log.begin(), sounds.log.end(),
-                         [](const std::string& l) { return l.find(".Play(") != std::string::npos; }),
-            sounds.log.end());
+  EXPECT_NE(
+      std::find_if(sounds.log.begin(), sounds.log.end(),
+                   [](const std::string& l) { return l.find(".Play(") != std::string::npos; }),
+      sounds.log.end());
   PressKey(*dialog, ids::kSoundList, Qt::Key_Delete);
   EXPECT_EQ(Line(ids::kSoundList, 12), "[12-攻撃]--設定なし--");
   EXPECT_EQ(editor.sounds[12].voice.cursor, nullptr);

@@ -2,11 +2,11 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
-#include "platform/window_system.h"
 #include "app/frame/system_manager.h"
 #include "graphics/direct_graphics.h"
 #include "graphics/preview/preview_scene.h"
 #include "graphics/testing/test_device.h"
+#include "platform/window_system.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "app/application.h"
 #include "app/frame/system_manager.h"
-#include "platform/testing/recording_modal_host.h"
 #include "graphics/direct_graphics.h"
 #include "graphics/testing/memory_window.h"
 #include "graphics/testing/test_device.h"
+#include "platform/testing/recording_modal_host.h"
 #include "resources/texts.h"
 #include "sound/sound_manager.h"
 #include "sound/testing/test_sound_device.h"
@@ -70,8 +70,8 @@ TEST_F(Frame, SleepsForTheRestOfSixteenMilliseconds) {
   struct Case {
     uint32_t start, tick, sleep;  // sleep 0: none
   } cases[] = {
-      {1000, 3, 13}, {1000, 0, 16}, {1000, 15, 1}, {1000, 16, 0}, {1000, 40, 0},
-      {0xFFFFFFFEu, 3, 13},  // the counter wraps during the tick
+      {1000, 3, 13},        {1000, 0, 16},        {1000, 15, 1}, {1000, 16, 0},
+      {1000, 40, 0},        {0xFFFFFFFEu, 3, 13},  // the counter wraps during the tick
       {0xFFFFFFF0u, 20, 0},
   };
   for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/testing/recording_modal_host.h"
 #include "fixtures.h"
 #include "graphics/sprite.h"
+#include "platform/testing/recording_modal_host.h"
 #include "resources/texts.h"
 
 namespace {
@@ -57,9 +57,7 @@ std::vector<DeviceCall> Concat(std::vector<DeviceCall> a, const std::vector<Devi
 // InitDevice outcomes, each on a fresh singleton state.
 class InitDeviceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    DirectGraphics::Instance().SetDeviceSystem(&system);
-  }
+  void SetUp() override { DirectGraphics::Instance().SetDeviceSystem(&system); }
   void TearDown() override {
     DirectGraphics::Instance().Shutdown();
     DirectGraphics::Instance().SetDeviceSystem(nullptr);

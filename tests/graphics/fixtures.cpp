@@ -22,8 +22,8 @@ QImage PositionPicture(int width, int height) {
     const int a = int(actual >> shift & 0xFF), e = int(expected >> shift & 0xFF);
     if (std::abs(a - e) > tolerance)
       return ::testing::AssertionFailure()
-             << std::hex << "0x" << actual << " is not within " << std::dec << tolerance
-             << " of 0x" << std::hex << expected;
+             << std::hex << "0x" << actual << " is not within " << std::dec << tolerance << " of 0x"
+             << std::hex << expected;
   }
   return ::testing::AssertionSuccess();
 }

@@ -6,7 +6,8 @@
 
 namespace {
 
-void ExpectMatrixNear(const Matrix& actual, const float (&expected)[4][4], float tolerance = 1e-5f) {
+void ExpectMatrixNear(const Matrix& actual, const float (&expected)[4][4],
+                      float tolerance = 1e-5f) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
       EXPECT_NEAR(actual.m[r][c], expected[r][c], tolerance) << "row " << r << " column " << c;

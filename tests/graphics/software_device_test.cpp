@@ -11,8 +11,8 @@ class SoftwareDeviceTest : public GraphicsTest {
  protected:
   // One view frame: grey, then the sprite (if any) with the given filters and transform.
   void DrawFrame(const Sprite* picture, Window* target, uint32_t filter = TextureFilter::Point,
-                 const Matrix& transform = MatrixIdentity(), uint32_t flags = SpriteFlags::AlphaBlend,
-                 uint32_t color = 0xFFFFFFFF) {
+                 const Matrix& transform = MatrixIdentity(),
+                 uint32_t flags = SpriteFlags::AlphaBlend, uint32_t color = 0xFFFFFFFF) {
     DirectGraphics& g = DirectGraphics::Instance();
     ASSERT_EQ(g.device->BeginScene(), DeviceResult::Ok);
     ASSERT_EQ(g.device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer, kGrey, 1, 0),
@@ -53,12 +53,16 @@ TEST_F(SoftwareDeviceTest, SpriteBlendsOverTheGreyByAlpha) {
   // Half blue over grey: 0x80 of 255 plus 0x7F/0xFF of 100.
   const Case cases[] = {
       {"alpha blend", SpriteFlags::AlphaBlend, 0xFFFFFFFF, {0xFFFF0000, 0xFF3232B2, kGrey, kGrey}},
-      {"half-transparent tint", SpriteFlags::AlphaBlend, 0x80FFFFFF,
+      {"half-transparent tint",
+       SpriteFlags::AlphaBlend,
+       0x80FFFFFF,
        {0xFFB23232, 0xFF4B4B8B, kGrey, kGrey}},
       {"red tint", SpriteFlags::AlphaBlend, 0xFFFF0000, {0xFFFF0000, 0xFF323232, kGrey, kGrey}},
       // Without blending the colour replaces the target; a fully clear texel keeps no colour.
       {"no blending", 0, 0xFFFFFFFF, {0xFFFF0000, 0xFF0000FF, 0xFF000000, kGrey}},
-      {"no blending ignores the colour's alpha", 0, 0x80FFFFFF,
+      {"no blending ignores the colour's alpha",
+       0,
+       0x80FFFFFF,
        {0xFFFF0000, 0xFF0000FF, 0xFF000000, kGrey}},
   };
   for (const Case& c : cases) {
@@ -134,9 +138,8 @@ TEST_F(SoftwareDeviceTest, PresentScalesTheBackBufferToTheTarget) {
 
 TEST_F(SoftwareDeviceTest, SamplerFiltersDecideScaledSampling) {
   Sprite sprite;
-  Load(sprite, "bw.png", MakePicture(2, 1, [](int x, int) {
-                                 return x == 0 ? 0xFF000000u : 0xFFFFFFFFu;
-                               }));
+  Load(sprite, "bw.png",
+       MakePicture(2, 1, [](int x, int) { return x == 0 ? 0xFF000000u : 0xFFFFFFFFu; }));
   Matrix fourTimes = MatrixIdentity();
   fourTimes.m[0][0] = fourTimes.m[1][1] = 4;
   DrawFrame(&sprite, &previewWindow, TextureFilter::Point, fourTimes);

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <algorithm>
 
-#include "platform/cp932.h"
 #include "fixtures.h"
 #include "graphics/texture_loader.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ TEST_F(SpriteTest, PictureSitsOneToOneAtTheTopLeftOfAPowerOfTwoTexture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "." << c.suffix);
-    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "." + c.suffix;
+    const std::string name =
+        std::to_string(c.width) + "x" + std::to_string(c.height) + "." + c.suffix;
     const QImage picture = PositionPicture(c.width, c.height);
     Sprite sprite;
     ASSERT_EQ(sprite.LoadPicture(pictures.Write(name, picture)), 1);
@@ -41,9 +42,8 @@ TEST_F(SpriteTest, PictureSitsOneToOneAtTheTopLeftOfAPowerOfTwoTexture) {
     EXPECT_EQ(sprite.imageInfo.MipLevels, 1u);
     EXPECT_EQ(sprite.imageInfo.ResourceType, ResourceKind::Texture);
     EXPECT_EQ(sprite.imageInfo.Format, TextureFormat::X8R8G8B8);
-    EXPECT_EQ(sprite.imageInfo.ImageFileFormat, std::string(c.suffix) == "png"
-                                                    ? PictureFileFormat::Png
-                                                    : PictureFileFormat::Jpeg);
+    EXPECT_EQ(sprite.imageInfo.ImageFileFormat,
+              std::string(c.suffix) == "png" ? PictureFileFormat::Png : PictureFileFormat::Jpeg);
     // Corners of the picture keep their pixels (JPEG within its loss), the rest is clear.
     const int tolerance = std::string(c.suffix) == "png" ? 0 : 12;
     for (auto [x, y] : {std::pair{0, 0}, {c.width - 1, c.height - 1}, {c.width / 2, c.height / 3}})
@@ -63,7 +63,8 @@ TEST_F(SpriteTest, PictureSitsOneToOneAtTheTopLeftOfAPowerOfTwoTexture) {
 }
 
 TEST_F(SpriteTest, TranslucentPngKeepsItsAlphaPremultiplied) {
-  const QImage picture = MakePicture(2, 1, [](int x, int) { return x == 0 ? 0x80FF0000u : 0x00123456u; });
+  const QImage picture =
+      MakePicture(2, 1, [](int x, int) { return x == 0 ? 0x80FF0000u : 0x00123456u; });
   Sprite sprite;
   ASSERT_EQ(sprite.LoadPicture(pictures.Write("alpha.png", picture)), 1);
   EXPECT_EQ(sprite.imageInfo.Format, TextureFormat::A8R8G8B8);
@@ -96,7 +97,8 @@ TEST_F(SpriteTest, PicturesOfHugeTexturesArriveWholeAndClearAround) {
   uint32_t random = 7;
   const QImage noisy = MakePicture(1030, 480, [&random](int x, int y) {
     random = random * 1664525u + 1013904223u;
-    return 0xFF000000u | ((x * 7 + (random >> 29)) & 0xFF) << 16 | (y & 0xFF) << 8 | ((x ^ y) & 0xFF);
+    return 0xFF000000u | ((x * 7 + (random >> 29)) & 0xFF) << 16 | (y & 0xFF) << 8 |
+           ((x ^ y) & 0xFF);
   });
   struct Case {
     const char* name;
@@ -112,8 +114,8 @@ TEST_F(SpriteTest, PicturesOfHugeTexturesArriveWholeAndClearAround) {
     SCOPED_TRACE(c.name);
     const std::string file = pictures.Write(c.name, noisy.copy(0, 0, c.width, c.height));
     // What Qt itself decodes from the file, texel for texel (JPEG loses detail).
-    const QImage picture = QImage(QString::fromStdString(file))
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage picture =
+        QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     Sprite sprite;
     ASSERT_EQ(sprite.LoadPicture(file), 1);
     DirectGraphics::Instance().Shutdown();  // managed textures stay whole without their device
@@ -144,9 +146,9 @@ TEST_F(SpriteTest, NewTexturesAreClearWhateverTheSizeAndOversizedOnesAreRefused)
     SCOPED_TRACE(side);
     for (int round = 0; round < 2; ++round) {
       Texture* texture = nullptr;
-      ASSERT_EQ(device->CreateTexture(side, side, 1, 0, TextureFormat::A8R8G8B8, kPoolManaged,
-                                      &texture),
-                DeviceResult::Ok);
+      ASSERT_EQ(
+          device->CreateTexture(side, side, 1, 0, TextureFormat::A8R8G8B8, kPoolManaged, &texture),
+          DeviceResult::Ok);
       uint32_t* bits = texture->Bits();
       size_t set = 0;
       for (size_t i = 0; i < size_t(side) * side; ++i) set += bits[i] != 0;
@@ -258,9 +260,8 @@ TEST_F(SpriteTest, CodePage932FileNamesLoad) {
 }
 
 TEST_F(SpriteTest, LoaderParametersBeyondTheEditors) {
-  const QImage picture = MakePicture(4, 4, [](int x, int y) {
-    return x == 0 && y == 0 ? 0xFF00FF00u : 0xFF0000FFu;
-  });
+  const QImage picture =
+      MakePicture(4, 4, [](int x, int y) { return x == 0 && y == 0 ? 0xFF00FF00u : 0xFF0000FFu; });
   const std::string file = pictures.Write("p.png", picture);
   RenderDevice* device = DirectGraphics::Instance().device;
   Texture* texture = nullptr;

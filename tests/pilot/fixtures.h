@@ -30,8 +30,7 @@ std::vector<std::string> ListFolder(const std::string& path);  // sorted names
 
 // A PNG or JPEG (by extension) of width x height with a pattern that differs by seed; with
 // noise, the low bits vary like a photograph's, which makes the file compress as one does.
-bool MakePicture(const std::string& path, int width, int height, int seed = 0,
-                 bool noise = false);
+bool MakePicture(const std::string& path, int width, int height, int seed = 0, bool noise = false);
 // An Ogg Vorbis clip of a tone; seconds of audio at rate with channels.
 bool MakeOgg(const std::string& path, int channels, int rate, double seconds, int seed = 0);
 

@@ -1,12 +1,13 @@
 // The pilot folder: the layout a save writes, the faults it must not have, and opening a
 // folder back.
+#include "pilot/pilot_folder.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "pilot/pilot_folder.h"
 #include "pilot/script_writer.h"
 #include "resources/texts.h"
 #include "tests/pilot/pilot_test.h"

@@ -32,8 +32,8 @@ class PilotScriptTest : public PilotTest {
         "LoadPic(1,\tpic/smile.png);\r\n"
         "\r\n\r\n" +
         L("'攻撃") + "\r\nLoadOgg(10,\togg/attack1.ogg);\r\n" + L("'強攻撃") + "\r\n" +
-        L("'ダメージ") + "\r\nLoadOgg(20,\togg/hit.ogg);\r\n" + L("'死亡") + "\r\n" +
-        L("'破壊") + "\r\n" + L("'復活") + "\r\n" + L("'起き上がり") + "\r\n" +
+        L("'ダメージ") + "\r\nLoadOgg(20,\togg/hit.ogg);\r\n" + L("'死亡") + "\r\n" + L("'破壊") +
+        "\r\n" + L("'復活") + "\r\n" + L("'起き上がり") + "\r\n" +
         "\r\n\r\n"
         "Animation(0)\r\n#30; ChangePic(0);\r\n#20; ChangePic(1);PlayOgg(10);\r\n\r\n\r\n"
         "Animation(1)\r\n#15; ChangePic(1);PlayOgg(20);\r\n\r\n\r\n";
@@ -64,7 +64,8 @@ TEST_F(PilotScriptTest, WorkedExampleIsWrittenByteForByte) {
   const std::string written = fixtures::ReadFile(dir / "pilot.spt");
   EXPECT_EQ(written, expected);
   size_t lines = 0;
-  for (size_t i = 0; i + 1 < written.size(); ++i) lines += written[i] == '\r' && written[i + 1] == '\n';
+  for (size_t i = 0; i + 1 < written.size(); ++i)
+    lines += written[i] == '\r' && written[i + 1] == '\n';
   EXPECT_EQ(lines, 56u);
 }
 
@@ -84,7 +85,8 @@ TEST_F(PilotScriptTest, WorkedExampleReadsBackToTheSameSlotsAndSteps) {
   const struct {
     int slot;
     const char* name;
-  } pictures[] = {{0, "base.png"}, {1, "smile.png"}}, sounds[] = {{10, "attack1.ogg"}, {20, "hit.ogg"}};
+  } pictures[] = {{0, "base.png"}, {1, "smile.png"}},
+    sounds[] = {{10, "attack1.ogg"}, {20, "hit.ogg"}};
   for (int i = 0; i < 50; ++i) {
     std::string picture, sound;
     for (auto p : pictures) picture = p.slot == i ? p.name : picture;
@@ -113,8 +115,9 @@ TEST_F(PilotScriptTest, StepValuesAreSignedAndSoundlessStepsHaveNoPlayOgg) {
   steps.Append({-2, -3, -1});
   steps.Append({32767, 49, 0});
   std::string script = ComposePilotScript(editor());
-  EXPECT_NE(script.find("Animation(5)\r\n#-2; ChangePic(-3);\r\n#32767; ChangePic(49);PlayOgg(0);\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      script.find("Animation(5)\r\n#-2; ChangePic(-3);\r\n#32767; ChangePic(49);PlayOgg(0);\r\n"),
+      std::string::npos);
 }
 
 TEST_F(PilotScriptTest, SlotWithoutDataIsNotWritten) {
@@ -133,16 +136,31 @@ TEST_F(PilotScriptTest, ReaderStatements) {
     int animation;
     std::vector<AnimationStep> steps;
   } cases[] = {
-      {"Animation(3) then Animation(4) leaves 3 empty", "Animation(3)\r\nAnimation(4)\r\n#5;", 3, {}},
-      {"# before any Animation appends to animation 0", "#7;#8;", 0, {{0, 0, -1}, {7, 0, -1}, {8, 0, -1}}},
-      {"ChangePic before any # changes the default step", "ChangePic(4);PlayOgg(2);", 0, {{0, 4, 2}}},
+      {"Animation(3) then Animation(4) leaves 3 empty",
+       "Animation(3)\r\nAnimation(4)\r\n#5;",
+       3,
+       {}},
+      {"# before any Animation appends to animation 0",
+       "#7;#8;",
+       0,
+       {{0, 0, -1}, {7, 0, -1}, {8, 0, -1}}},
+      {"ChangePic before any # changes the default step",
+       "ChangePic(4);PlayOgg(2);",
+       0,
+       {{0, 4, 2}}},
       {"16- and 8-bit truncation", "Animation(1)#70000; ChangePic(300);", 1, {{4464, 44, -1}}},
-      {"PlayOgg(255) and PlayOgg(-1) mean none", "Animation(2)#1;PlayOgg(255);#2;PlayOgg(-1);#3;PlayOgg(9);",
-       2, {{1, 0, -1}, {2, 0, -1}, {3, 0, 9}}},
-      {"blanks, semicolons and statements on one line", "Animation ( 6 ) ;; \t#1; ChangePic(2) ; PlayOgg(3)",
-       6, {{1, 2, 3}}},
+      {"PlayOgg(255) and PlayOgg(-1) mean none",
+       "Animation(2)#1;PlayOgg(255);#2;PlayOgg(-1);#3;PlayOgg(9);",
+       2,
+       {{1, 0, -1}, {2, 0, -1}, {3, 0, 9}}},
+      {"blanks, semicolons and statements on one line",
+       "Animation ( 6 ) ;; \t#1; ChangePic(2) ; PlayOgg(3)",
+       6,
+       {{1, 2, 3}}},
       {"ChangePic and PlayOgg without a current step change nothing",
-       "Animation(7)ChangePic(5);PlayOgg(5);#1;", 7, {{1, 0, -1}}},
+       "Animation(7)ChangePic(5);PlayOgg(5);#1;",
+       7,
+       {{1, 0, -1}}},
       {"variables read as 0", "Animation(8)#@int[4];ChangePic(@2);", 8, {{0, 0, -1}}},
   };
   for (const auto& c : cases) {
@@ -194,9 +212,11 @@ TEST_F(PilotScriptTest, UnknownStatementStopsReadingKeepingWhatCameBefore) {
 }
 
 TEST_F(PilotScriptTest, BadAnimeNoSkipsItsSectionUpToTheNextValidAnimation) {
-  ASSERT_TRUE(Read("Animation(2)#1;Animation(10)#5;ChangePic(3);PlayOgg(4);Animation(-1)#6;"
-                   "Animation(3)#2;ChangePic(1);"));
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{texts::T().badAnimeNo, texts::T().badAnimeNo}));
+  ASSERT_TRUE(
+      Read("Animation(2)#1;Animation(10)#5;ChangePic(3);PlayOgg(4);Animation(-1)#6;"
+           "Animation(3)#2;ChangePic(1);"));
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{texts::T().badAnimeNo, texts::T().badAnimeNo}));
   EXPECT_EQ(modal.messages[0].caption, "");
   ASSERT_EQ(pilot().animations[2].size(), 1u);
   EXPECT_EQ(pilot().animations[2][0], (AnimationStep{1, 0, -1}));
@@ -210,8 +230,9 @@ TEST_F(PilotScriptTest, BadAnimeNoSkipsItsSectionUpToTheNextValidAnimation) {
 
 TEST_F(PilotScriptTest, SlotsOutsideTheTablesAreSkipped) {
   fixtures::WriteFile(dir / "a.png", "a");
-  ASSERT_TRUE(Read("LoadPic(50,\ta.png);LoadPic(-1,\ta.png);LoadOgg(50,\ta.png);LoadOgg(-1,\ta.png);"
-                   "LoadPic(49,\ta.png);LoadOgg(49,\ta.png);"));
+  ASSERT_TRUE(
+      Read("LoadPic(50,\ta.png);LoadPic(-1,\ta.png);LoadOgg(50,\ta.png);LoadOgg(-1,\ta.png);"
+           "LoadPic(49,\ta.png);LoadOgg(49,\ta.png);"));
   EXPECT_TRUE(modal.messages.empty());
   EXPECT_EQ(editor().pictures[49].fileName, "a.png");
   EXPECT_EQ(editor().sounds[49].fileName, "a.png");
@@ -239,8 +260,8 @@ TEST_F(PilotScriptTest, OverlongPathIsCut) {
 }
 
 TEST_F(PilotScriptTest, TruncatedStatementsStopAtTheEndOfTheText) {
-  for (const char* script : {"LoadPic", "LoadPic(", "LoadOgg(1", "Animation", "ChangePic(", "#", "'",
-                             "Animation(1)#5;\x82"}) {
+  for (const char* script : {"LoadPic", "LoadPic(", "LoadOgg(1", "Animation", "ChangePic(", "#",
+                             "'", "Animation(1)#5;\x82"}) {
     SCOPED_TRACE(script);
     modal.messages.clear();
     EXPECT_TRUE(Read(script));

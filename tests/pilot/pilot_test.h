@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "platform/testing/recording_modal_host.h"
-#include "pilot/pilot_editor.h"
 #include "tests/pilot/fixtures.h"
 
 class PilotTest : public ::testing::Test {
@@ -44,9 +44,9 @@ class PilotTest : public ::testing::Test {
   }
   template <typename Entry>
   static std::string SlotBytes(const Entry& entry) {
-    return entry.fileData ? std::string(reinterpret_cast<const char*>(entry.fileData.get()),
-                                        entry.fileSize)
-                          : std::string();
+    return entry.fileData
+               ? std::string(reinterpret_cast<const char*>(entry.fileData.get()), entry.fileSize)
+               : std::string();
   }
   static std::string L(const char* utf8) { return cp932::Literal(utf8); }
   // The native form of a code page 932 path.

@@ -45,13 +45,14 @@ class PilotToolTest : public PilotTest {
     EXPECT_TRUE(fixtures::MakeOgg(p + "/ogg/stereo.ogg", 2, 44100, 0.5));
     EXPECT_TRUE(fixtures::MakeOgg(p + "/ogg/mono.ogg", 1, 22050, 0.25, 1));
     fixtures::WriteFile(p + "/ogg/damaged.ogg", "OggS but not really");
-    fixtures::WriteFile(p + "/pilot.spt",
-                        "LoadPic(0,\tpic/base.png);\r\nLoadPic(1,\tpic/" + L("顔ー") +
-                            ".jpg);\r\nLoadPic(2,\tpic/broken.png);\r\nLoadPic(3,\tpic/gone.png);\r\n"
-                            "LoadOgg(10,\togg/stereo.ogg);\r\nLoadOgg(11,\togg/mono.ogg);\r\n"
-                            "LoadOgg(12,\togg/damaged.ogg);\r\n"
-                            "Animation(1)\r\n#70000; ChangePic(1);PlayOgg(10);\r\n#-5; ChangePic(-2);\r\n"
-                            "Animation(12)\r\n");
+    fixtures::WriteFile(
+        p + "/pilot.spt",
+        "LoadPic(0,\tpic/base.png);\r\nLoadPic(1,\tpic/" + L("顔ー") +
+            ".jpg);\r\nLoadPic(2,\tpic/broken.png);\r\nLoadPic(3,\tpic/gone.png);\r\n"
+            "LoadOgg(10,\togg/stereo.ogg);\r\nLoadOgg(11,\togg/mono.ogg);\r\n"
+            "LoadOgg(12,\togg/damaged.ogg);\r\n"
+            "Animation(1)\r\n#70000; ChangePic(1);PlayOgg(10);\r\n#-5; ChangePic(-2);\r\n"
+            "Animation(12)\r\n");
     fixtures::WriteFile(p + "/pilot.txt", L("テスト機"));
     fixtures::WriteFile(p + "/3.txt", L("行\r\n二"));
     return p;

@@ -1,12 +1,13 @@
 // The tokenizer: GetInt's value forms, token delimiters, double-byte characters and the
 // bounds of every buffer.
+#include "pilot/script_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 
 #include "platform/testing/recording_modal_host.h"
-#include "pilot/script_reader.h"
 #include "resources/texts.h"
 
 namespace {
@@ -125,9 +126,9 @@ TEST_F(TokenizerTest, SkipLine) {
     const char* rest;
   } cases[] = {
       {"'face\r\nLoadPic", "LoadPic"},
-      {"'a\nb\nc", ""},                       // LF alone is no line end
-      {"'\x81\r\nX", ""},                     // \x81\r is one character: no CR LF follows
-      {"'\x83\x5C\r\nX", "X"},                // trail byte 0x5C inside a comment
+      {"'a\nb\nc", ""},         // LF alone is no line end
+      {"'\x81\r\nX", ""},       // \x81\r is one character: no CR LF follows
+      {"'\x83\x5C\r\nX", "X"},  // trail byte 0x5C inside a comment
       {"'last line", ""},
   };
   for (const auto& c : cases) {

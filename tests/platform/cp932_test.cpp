@@ -13,7 +13,7 @@ TEST(Cp932, RoundTripsJapaneseText) {
 
 TEST(Cp932, RefusesWhatItCannotRepresent) {
   EXPECT_FALSE(cp932::FromUtf8("emoji \xF0\x9F\x98\x80"));
-  EXPECT_FALSE(cp932::FromUtf8("\xC3\xA9t\xC3\xA9"));  // "été": no code page 932 form
+  EXPECT_FALSE(cp932::FromUtf8("\xC3\xA9t\xC3\xA9"));   // "été": no code page 932 form
   EXPECT_FALSE(cp932::ToUtf8(std::string("\x81", 1)));  // lone lead byte
 }
 
@@ -31,7 +31,8 @@ TEST(Cp932, NativePathSeparators) {
   for (const auto& c : cases) {
     EXPECT_EQ(cp932::ToNativePath(c.cp932), std::optional<std::string>(c.native)) << c.native;
   }
-  EXPECT_EQ(cp932::FromNativePath("ソ/表.png"), std::optional<std::string>("\x83\x5c/\x95\x5c.png"));
+  EXPECT_EQ(cp932::FromNativePath("ソ/表.png"),
+            std::optional<std::string>("\x83\x5c/\x95\x5c.png"));
   EXPECT_FALSE(cp932::FromNativePath("caf\xC3\xA9"));
 }
 

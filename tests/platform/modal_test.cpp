@@ -1,9 +1,9 @@
-#include "platform/testing/recording_modal_host.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
+
+#include "platform/testing/recording_modal_host.h"
 
 namespace {
 

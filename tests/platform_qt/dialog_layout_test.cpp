@@ -4,10 +4,10 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include "dialog_fixture.h"
 #include "platform/cp932.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "dialog_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Lines of lists and combos, and texts read back from the dialog, in code page 932 bytes.
-#include "platform/cp932.h"
 #include "dialog_fixture.h"
+#include "platform/cp932.h"
 
 namespace {
 

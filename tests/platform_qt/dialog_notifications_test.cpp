@@ -6,10 +6,10 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "dialog_fixture.h"
 #include "platform/cp932.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "dialog_fixture.h"
 
 namespace {
 
