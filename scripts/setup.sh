@@ -2,7 +2,7 @@
 # Installs every Debian 12 package the editor, its tests and its benchmarks need. Idempotent.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache clang-format
   qt6-base-dev libgl-dev
   libopenal-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Set-up, build and the whole test suite: the normal build, then the same tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer. "--quick" runs the normal build only.
+# Set-up, checks, build and the whole test suite: the include levels and the formatting, then
+# the normal build with warnings as errors, then the same tests under AddressSanitizer +
+# UndefinedBehaviorSanitizer. "--quick" runs the normal build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+echo "== check: include levels"
+python3 scripts/check_includes.py
+echo "== check: formatting"
+bash scripts/format.sh --check
 presets=(default asan)
 [ "${1:-}" = "--quick" ] && presets=(default)
+export PILOT_WERROR=ON
 for preset in "${presets[@]}"; do
   echo "== build and test: $preset"
   bash scripts/build.sh "$preset"

@@ -1,31 +1,18 @@
 #include "sound/sound_manager.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "platform/modal.h"
 #include "resources/texts.h"
 #include "sound/openal_device.h"
 
-namespace {
-
-// Never destroyed: sound entries destroyed at process exit still ask it for the device.
-SoundManager* g_instance = nullptr;
-
-// Constant-initialised, so it is destroyed after every singleton made on first use: the
-// device goes last, after whatever voices were still holding buffers.
-struct ShutdownAtExit {
-  constexpr ShutdownAtExit() = default;
-  ~ShutdownAtExit() {
-    if (g_instance) g_instance->Shutdown();
-  }
-};
-constinit ShutdownAtExit g_shutdownAtExit;
-
-}  // namespace
-
 SoundManager& SoundManager::Instance() {
-  if (!g_instance) g_instance = new SoundManager();
-  return *g_instance;
+  // Trivially destructible, so it is never destroyed: sound entries destroyed at process exit
+  // still find it, and find it shut down (the program's shutdown order calls Shutdown).
+  static_assert(std::is_trivially_destructible_v<SoundManager>);
+  static SoundManager instance;
+  return instance;
 }
 
 void SoundManager::SetDeviceSystem(SoundDeviceSystem* system) { system_ = system; }

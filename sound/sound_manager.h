@@ -14,8 +14,10 @@ class SoundManager {
   static constexpr int kGroups = 10;
 
   // Created on first use and never destroyed, so voices destroyed at process exit still find
-  // it; Shutdown runs once more at the very end of the process.
+  // it. Programs shut it down explicitly in their shutdown order (after the graphics device);
+  // voices of a shut-down manager make no device calls.
   static SoundManager& Instance();
+  ~SoundManager() = default;  // trivial: never run at exit, see Instance
 
   // Opens the default device; on failure shows its message (owned by owner) and returns
   // false, keeping what was made until Shutdown.
@@ -39,7 +41,6 @@ class SoundManager {
 
  private:
   SoundManager() = default;
-  ~SoundManager() = default;
   bool Fail(const std::string& message);
 
   Window* owner_ = nullptr;
