@@ -1,18 +1,39 @@
-// Rebuilding the picture, sound and step lists and the step fields from the pilot.
+// Rebuilding the picture, sound and step lists and the step fields from the pilot. Lists are
+// filled in one go, so a list of n lines costs time linear in n.
+#include <string>
+#include <vector>
+
 #include "editor/list_lines.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 
+namespace {
+
+// Every line of a list or combo, to fill another one with.
+std::vector<std::string> LinesOf(const ListBoxControl& list) {
+  std::vector<std::string> lines;
+  const int count = list.GetCount();
+  lines.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) lines.push_back(list.GetText(i));
+  return lines;
+}
+
+}  // namespace
+
 void PilotEditor::RefreshPictureList() {
-  pictureList.ResetContent();
+  std::vector<std::string> lines;
   for (int n = 0; n < pictureCount; ++n)
-    pictureList.AddString(PictureLine(n, pictures[n].fileName, pictures[n].fileSize));
+    lines.push_back(PictureLine(n, pictures[n].fileName, pictures[n].fileSize));
+  pictureList.ResetContent();
+  pictureList.AddStrings(lines);
 }
 
 void PilotEditor::RefreshSoundList() {
-  soundList.ResetContent();
+  std::vector<std::string> lines;
   for (int n = 0; n < soundCount; ++n)
-    soundList.AddString(SoundLine(n, sounds[n].fileName, sounds[n].fileSize));
+    lines.push_back(SoundLine(n, sounds[n].fileName, sounds[n].fileSize));
+  soundList.ResetContent();
+  soundList.AddStrings(lines);
 }
 
 void PilotEditor::RefreshStepLine(int animation, int step) {
@@ -34,11 +55,11 @@ void PilotEditor::ShowStep(int animation, int step) {
   const AnimationStep& shown = pilot.animations[animation][step];
 
   pictureCombo.ResetContent();
-  for (int i = 0; i < pictureList.GetCount(); ++i) pictureCombo.AddString(pictureList.GetText(i));
+  pictureCombo.AddStrings(LinesOf(pictureList));
   pictureCombo.SetCurSel(shown.pic);
 
   soundCombo.ResetContent();
-  for (int i = 0; i < soundList.GetCount(); ++i) soundCombo.AddString(soundList.GetText(i));
+  soundCombo.AddStrings(LinesOf(soundList));
   soundCombo.SetCurSel(shown.sound);
 }
 
@@ -52,10 +73,15 @@ void PilotEditor::RefreshStepList(int animation) {
     dialog->SetItemText(ids::kMessage, "");
     return;
   }
-  for (int step = 0; step < static_cast<int>(pilot.animations[animation].size()); ++step) {
-    stepList.AddString("");
-    RefreshStepLine(animation, step);
-  }
+  const StepSequence& steps = pilot.animations[animation];
+  std::vector<std::string> lines;
+  lines.reserve(steps.size());
+  for (size_t step = 0; step < steps.size(); ++step)
+    lines.push_back(StepLine(static_cast<int>(step), steps[step]));
+  stepList.AddStrings(lines);
+  // Written line by line, each line was selected in turn, which left the list scrolled to its
+  // last line; selecting that line once keeps the list showing the same part.
+  if (!lines.empty()) stepList.SetCurSel(static_cast<int>(lines.size()) - 1);
   stepList.SetCurSel(-1);
   // The box's update handling stores the text back as the message (cut to 255 bytes).
   dialog->SetItemText(ids::kMessage, pilot.messages[animation]);

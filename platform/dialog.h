@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -60,6 +61,9 @@ class Dialog {
 
   // List boxes: zero-based lines, -1 for no selection; unsorted lists keep insertion order.
   virtual int ListAddString(int id, const std::string& text) = 0;
+  // Adds the lines in order as ListAddString does, in time linear in their number, with one
+  // update of the list at the end; the selection is left as it was.
+  virtual void ListAddStrings(int id, const std::vector<std::string>& lines) = 0;
   virtual int ListInsertString(int id, int index, const std::string& text) = 0;
   virtual void ListDeleteString(int id, int index) = 0;
   virtual void ListResetContent(int id) = 0;
@@ -70,6 +74,8 @@ class Dialog {
 
   // Combo boxes (drop-down lists; a sorted one inserts each line in byte order).
   virtual int ComboAddString(int id, const std::string& text) = 0;
+  // Adds the lines as ComboAddString does, with one update at the end.
+  virtual void ComboAddStrings(int id, const std::vector<std::string>& lines) = 0;
   virtual void ComboResetContent(int id) = 0;
   virtual void ComboSetCurSel(int id, int index) = 0;
   virtual int ComboGetCurSel(int id) = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/dialog.h"
 
@@ -22,6 +23,7 @@ class ListBoxControl : public DialogControl {
   // Installs a key hook that runs before the list's own key handling.
   void Subclass(Dialog::KeyHook hook) { parent->SetListKeyHook(id, std::move(hook)); }
   int AddString(const std::string& text) { return parent->ListAddString(id, text); }
+  void AddStrings(const std::vector<std::string>& lines) { parent->ListAddStrings(id, lines); }
   void ResetContent() { parent->ListResetContent(id); }
   void SetCurSel(int index) { parent->ListSetCurSel(id, index); }
   int GetCurSel() const { return parent ? parent->ListGetCurSel(id) : -1; }
@@ -36,6 +38,7 @@ class ListBoxControl : public DialogControl {
 class ComboBoxControl : public DialogControl {
  public:
   int AddString(const std::string& text) { return parent->ComboAddString(id, text); }
+  void AddStrings(const std::vector<std::string>& lines) { parent->ComboAddStrings(id, lines); }
   void ResetContent() { parent->ComboResetContent(id); }
   void SetCurSel(int index) { parent->ComboSetCurSel(id, index); }
   int GetCurSel() const { return parent ? parent->ComboGetCurSel(id) : -1; }

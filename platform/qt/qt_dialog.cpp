@@ -57,6 +57,23 @@ class ProgramChange {
   int& depth_;
 };
 
+// Holds a widget's painting off while many lines go in, so it is updated once at the end.
+class NoUpdates {
+ public:
+  explicit NoUpdates(QWidget* widget) : widget_(widget), enabled_(widget->updatesEnabled()) {
+    widget_->setUpdatesEnabled(false);
+  }
+  ~NoUpdates() {
+    if (widget_) widget_->setUpdatesEnabled(enabled_);
+  }
+  NoUpdates(const NoUpdates&) = delete;
+  NoUpdates& operator=(const NoUpdates&) = delete;
+
+ private:
+  QPointer<QWidget> widget_;
+  bool enabled_;
+};
+
 std::string BytesOf(const QVariant& data) {
   QByteArray bytes = data.toByteArray();
   return std::string(bytes.constData(), size_t(bytes.size()));
@@ -67,9 +84,11 @@ QByteArray ToByteArray(const std::string& text) {
 }
 
 // Where a sorted list or combo puts a new line: after every line whose bytes are not greater.
+// Lines that come in order go to the end after one comparison, so filling is linear.
 template <typename BytesAt>
 int SortedPosition(int count, BytesAt bytesAt, const std::string& text) {
-  int low = 0, high = count;
+  if (count == 0 || !(text < bytesAt(count - 1))) return count;
+  int low = 0, high = count - 1;
   while (low < high) {
     int middle = (low + high) / 2;
     if (text < bytesAt(middle)) {
@@ -333,18 +352,30 @@ std::string QtDialog::GetItemText(int id, size_t bufferSize) {
   return qt_text::CutToBuffer(bytes, bufferSize);
 }
 
-int QtDialog::ListAddString(int id, const std::string& text) {
-  Control* c = Find(id, ControlKind::ListBox);
-  if (!c) return -1;
-  auto* list = static_cast<QListWidget*>(c->widget.data());
+int QtDialog::InsertListLine(Control& c, const std::string& text) {
+  auto* list = static_cast<QListWidget*>(c.widget.data());
   int position = list->count();
-  if (c->styles & style::kSorted) {
+  if (c.styles & style::kSorted) {
     position = SortedPosition(
         list->count(), [list](int i) { return BytesOf(list->item(i)->data(kCp932Role)); }, text);
   }
-  ProgramChange change(programChanges_);
   list->insertItem(position, MakeLine(text));
   return position;
+}
+
+int QtDialog::ListAddString(int id, const std::string& text) {
+  Control* c = Find(id, ControlKind::ListBox);
+  if (!c) return -1;
+  ProgramChange change(programChanges_);
+  return InsertListLine(*c, text);
+}
+
+void QtDialog::ListAddStrings(int id, const std::vector<std::string>& lines) {
+  Control* c = Find(id, ControlKind::ListBox);
+  if (!c) return;
+  ProgramChange change(programChanges_);
+  NoUpdates quiet(c->widget);
+  for (const std::string& text : lines) InsertListLine(*c, text);
 }
 
 int QtDialog::ListInsertString(int id, int index, const std::string& text) {
@@ -401,22 +432,34 @@ int QtDialog::ListGetCount(int id) {
   return list ? list->count() : 0;
 }
 
-int QtDialog::ComboAddString(int id, const std::string& text) {
-  Control* c = Find(id, ControlKind::ComboBox);
-  if (!c) return -1;
-  auto* combo = static_cast<QComboBox*>(c->widget.data());
+int QtDialog::InsertComboLine(Control& c, const std::string& text) {
+  auto* combo = static_cast<QComboBox*>(c.widget.data());
   int position = combo->count();
-  if (c->styles & style::kSorted) {
+  if (c.styles & style::kSorted) {
     position = SortedPosition(
         combo->count(), [combo](int i) { return BytesOf(combo->itemData(i, kCp932Role)); }, text);
   }
-  ProgramChange change(programChanges_);
   int selected = combo->currentIndex();
   combo->insertItem(position, qt_text::FromCp932(text));
   combo->setItemData(position, ToByteArray(text), kCp932Role);
   // Adding a line never selects it (the box selects its first line by itself).
   if (selected == -1) combo->setCurrentIndex(-1);
   return position;
+}
+
+int QtDialog::ComboAddString(int id, const std::string& text) {
+  Control* c = Find(id, ControlKind::ComboBox);
+  if (!c) return -1;
+  ProgramChange change(programChanges_);
+  return InsertComboLine(*c, text);
+}
+
+void QtDialog::ComboAddStrings(int id, const std::vector<std::string>& lines) {
+  Control* c = Find(id, ControlKind::ComboBox);
+  if (!c) return;
+  ProgramChange change(programChanges_);
+  NoUpdates quiet(c->widget);
+  for (const std::string& text : lines) InsertComboLine(*c, text);
 }
 
 void QtDialog::ComboResetContent(int id) {

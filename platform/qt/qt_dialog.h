@@ -33,6 +33,7 @@ class QtDialog : public Dialog {
   void SetItemText(int id, const std::string& text) override;
   std::string GetItemText(int id, size_t bufferSize) override;
   int ListAddString(int id, const std::string& text) override;
+  void ListAddStrings(int id, const std::vector<std::string>& lines) override;
   int ListInsertString(int id, int index, const std::string& text) override;
   void ListDeleteString(int id, int index) override;
   void ListResetContent(int id) override;
@@ -41,6 +42,7 @@ class QtDialog : public Dialog {
   std::string ListGetText(int id, int index) override;
   int ListGetCount(int id) override;
   int ComboAddString(int id, const std::string& text) override;
+  void ComboAddStrings(int id, const std::vector<std::string>& lines) override;
   void ComboResetContent(int id) override;
   void ComboSetCurSel(int id, int index) override;
   int ComboGetCurSel(int id) override;
@@ -77,6 +79,9 @@ class QtDialog : public Dialog {
   void Notify(int id, int code);
   void QueuePaint();
   Control* Find(int id, resources::ControlKind kind);
+  // One line into a list or combo, at the end or at its sorted place; its position.
+  int InsertListLine(Control& control, const std::string& text);
+  int InsertComboLine(Control& control, const std::string& text);
   QListWidget* List(int id);
   QComboBox* Combo(int id);
 

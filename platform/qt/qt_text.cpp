@@ -1,12 +1,16 @@
 #include "platform/qt/qt_text.h"
 
 #include <QList>
+#include <algorithm>
 
 #include "platform/cp932.h"
 
 namespace qt_text {
 
 QString FromCp932(std::string_view text) {
+  // Code page 932 keeps ASCII as it is; most lines (steps, numbers) are nothing else.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
   std::string utf8 = cp932::ToUtf8Lenient(text);
   return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }

@@ -1,5 +1,6 @@
 // Editing steps through the editor window: the step list, the display-time box, the combos
 // and the buttons.
+#include <QListWidget>
 #include <QtTest/QTest>
 
 #include "tests/editor/editor_fixture.h"
@@ -39,6 +40,23 @@ TEST_F(Steps, AddWithoutAndWithASelection) {
   EXPECT_EQ(dialog->ComboGetCurSel(ids::kPictureCombo), 0);
   EXPECT_EQ(dialog->ComboGetCurSel(ids::kSoundCombo), -1);
   EXPECT_EQ(dialog->ComboGetCount(ids::kPictureCombo), 50);
+}
+
+TEST_F(Steps, ALongAnimationIsListedWholeWithNothingSelectedAndItsEndInView) {
+  std::vector<AnimationStep> steps(300, AnimationStep{20, 3, -1});
+  steps[299] = AnimationStep{-5, -1, 7};
+  UseAnimation(steps);
+  ASSERT_EQ(dialog->ListGetCount(ids::kStepList), 300);
+  EXPECT_EQ(Line(ids::kStepList, 0), "[00]Wait=20 [pic=3]");
+  EXPECT_EQ(Line(ids::kStepList, 299), "[299]Wait=-5 [pic=-1] - [Sound=7]");
+  EXPECT_EQ(dialog->ListGetCurSel(ids::kStepList), -1);
+  EXPECT_EQ(Text(ids::kDisplayTime), "");
+  // As when every line was written and selected in turn, the list shows its last line.
+  auto* list = qobject_cast<QListWidget*>(ItemWidget(*dialog, ids::kStepList));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->currentRow(), -1);
+  EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(299))));
+  EXPECT_FALSE(list->viewport()->rect().intersects(list->visualItemRect(list->item(0))));
 }
 
 TEST_F(Steps, DisplayTimeTyped) {

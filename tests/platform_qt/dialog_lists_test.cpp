@@ -35,6 +35,55 @@ TEST_F(DialogTest, SortedComboInsertsEachLineAtItsPlaceInByteOrder) {
   EXPECT_EQ(dialog->ComboGetCount(kPictureCombo), 0);
 }
 
+TEST_F(DialogTest, AddingManyLinesAtOnceGivesWhatAddingThemOneByOneGives) {
+  // Sorted combo and unsorted list; lines in order, out of order, repeated, double-byte.
+  std::string yen = cp932::Literal("￥"), a = cp932::Literal("亜");
+  const std::vector<std::vector<std::string>> cases = {
+      {"[00]a", "[01]b", "[02]c"},
+      {"[02]c", "[00]a", "[01]B", "[01]b", "[00]a"},
+      {a, yen, "[49]z", "", "[00]x"},
+      {},
+  };
+  auto listLines = [&] {
+    std::vector<std::string> lines;
+    for (int i = 0; i < dialog->ListGetCount(kPictureList); ++i)
+      lines.push_back(dialog->ListGetText(kPictureList, i));
+    return lines;
+  };
+  for (const auto& lines : cases) {
+    for (const std::string& line : {std::string("[10]kept"), std::string("[30]kept")}) {
+      dialog->ListAddString(kPictureList, line);
+      dialog->ComboAddString(kPictureCombo, line);
+    }
+    dialog->ListSetCurSel(kPictureList, 1);
+    for (const std::string& line : lines) {
+      dialog->ListAddString(kPictureList, line);
+      dialog->ComboAddString(kPictureCombo, line);
+    }
+    const std::vector<std::string> listOneByOne = listLines();
+    const std::vector<std::string> comboOneByOne = ComboLines(*dialog, kPictureCombo);
+    const int listSelected = dialog->ListGetCurSel(kPictureList);
+
+    dialog->ListResetContent(kPictureList);
+    dialog->ComboResetContent(kPictureCombo);
+    dialog->ListAddStrings(kPictureList, {"[10]kept", "[30]kept"});
+    dialog->ComboAddStrings(kPictureCombo, {"[10]kept", "[30]kept"});
+    dialog->ListSetCurSel(kPictureList, 1);
+    received.clear();
+    dialog->ListAddStrings(kPictureList, lines);
+    dialog->ComboAddStrings(kPictureCombo, lines);
+    Settle();
+    EXPECT_EQ(listLines(), listOneByOne);
+    EXPECT_EQ(ComboLines(*dialog, kPictureCombo), comboOneByOne);
+    EXPECT_EQ(dialog->ListGetCurSel(kPictureList), listSelected);
+    EXPECT_EQ(dialog->ComboGetCurSel(kPictureCombo), -1);  // adding never selects
+    EXPECT_TRUE(CodesFrom(kPictureList).empty());
+    EXPECT_TRUE(CodesFrom(kPictureCombo).empty());
+    dialog->ListResetContent(kPictureList);
+    dialog->ComboResetContent(kPictureCombo);
+  }
+}
+
 TEST_F(DialogTest, UnsortedListKeepsInsertionOrderAndRefusesBadIndexes) {
   for (const char* line : {"c", "a", "b"}) dialog->ListAddString(kPictureList, line);
   EXPECT_EQ(dialog->ListInsertString(kPictureList, 1, "x"), 1);
