@@ -31,8 +31,10 @@ void PilotEditor::ShowStep(int animation, int step) {
   }
   // Setting the box rewrites and reselects the step's line through its update handling.
   dialog->SetItemText(ids::kDisplayTime, std::to_string(pilot.animations[animation][step].wait));
-  const AnimationStep& shown = pilot.animations[animation][step];
+  FillStepCombos(pilot.animations[animation][step]);
+}
 
+void PilotEditor::FillStepCombos(const AnimationStep& shown) {
   pictureCombo.ResetContent();
   for (int i = 0; i < pictureList.GetCount(); ++i) pictureCombo.AddString(pictureList.GetText(i));
   pictureCombo.SetCurSel(shown.pic);
@@ -40,6 +42,11 @@ void PilotEditor::ShowStep(int animation, int step) {
   soundCombo.ResetContent();
   for (int i = 0; i < soundList.GetCount(); ++i) soundCombo.AddString(soundList.GetText(i));
   soundCombo.SetCurSel(shown.sound);
+}
+
+void PilotEditor::RefreshStepCombos() {
+  // The combos hold the slot lines only while a step is shown.
+  if (const AnimationStep* shown = SelectedStep()) FillStepCombos(*shown);
 }
 
 void PilotEditor::RefreshStepList(int animation) {
