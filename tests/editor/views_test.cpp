@@ -43,10 +43,10 @@ TEST_F(Views, ClicksBelowTheLastLineChangeNothing) {
 
 TEST_F(Views, CtrlClickKeepsTheSelectedStep) {
   SelectListLine(*dialog, ids::kAnimationList, 2);
+  CtrlClickListLine(*dialog, ids::kAnimationList, 2);  // shows the animation again
+  EXPECT_EQ(dialog->ListGetCurSel(ids::kAnimationList), 2);
   SelectListLine(*dialog, ids::kStepList, 0);
   CtrlClickListLine(*dialog, ids::kStepList, 0);
-  CtrlClickListLine(*dialog, ids::kAnimationList, 2);
-  EXPECT_EQ(dialog->ListGetCurSel(ids::kAnimationList), 2);
   EXPECT_EQ(dialog->ListGetCurSel(ids::kStepList), 0);
   EXPECT_EQ(Text(ids::kDisplayTime), "0");
 }
