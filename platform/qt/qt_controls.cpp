@@ -226,7 +226,10 @@ QWidget* CreateControl(const resources::ControlTemplate& c, QWidget* parent,
   if (auto* combo = dynamic_cast<DropListCombo*>(widget)) {
     // The template's height is the box with its dropped-down list; the box itself is one line.
     combo->setItemDelegate(new LineDelegate(combo, base.y + 1));
-    int boxHeight = combo->sizeHint().height();
+    // As tall as a Windows drop-down list's box for this font (the character height and its
+    // edges), so it ends where the template expects; Qt's own height would reach into the
+    // control below it.
+    int boxHeight = std::min(combo->sizeHint().height(), base.y + 8);
     combo->SetDropHeight(std::max(0, r.height() - boxHeight));
     r.setHeight(boxHeight);
   }

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_modal_host.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -29,6 +30,13 @@ QMessageBox::Icon ToQtIcon(MbIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// Dialog buttons show their text only, as on Windows.
+void DropButtonIcons(QWidget* dialog) {
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    if (qobject_cast<QDialogButtonBox*>(button->parentWidget())) button->setIcon(QIcon());
+  }
+}
+
 MbResult ShowBox(QWidget* owner, const QString& text, const QString& caption, MbButtons buttons,
                  MbIcon icon) {
   // An empty title would make the window system show the program's name instead; a blank
@@ -43,7 +51,7 @@ MbResult ShowBox(QWidget* owner, const QString& text, const QString& caption, Mb
     yes->setText(qt_text::FromCp932(texts::T().yesButton));
   if (QAbstractButton* no = box.button(QMessageBox::No))
     no->setText(qt_text::FromCp932(texts::T().noButton));
-  for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
+  DropButtonIcons(&box);
   int pressed = box.exec();
   if (buttons == MbButtons::Ok) return MbResult::Ok;
   return pressed == QMessageBox::Yes ? MbResult::Yes : MbResult::No;
@@ -76,6 +84,7 @@ std::optional<OpenFileChoice> QtModalHost::OpenFiles(const OpenFileRequest& requ
   file_dialog::StartPoint start = file_dialog::StartFrom(request.initialName);
   if (!start.folder.isEmpty()) dialog.setDirectory(start.folder);
   if (!start.name.isEmpty()) dialog.selectFile(start.name);
+  DropButtonIcons(&dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   QStringList refused;
   auto choice = file_dialog::ChoiceFromPaths(dialog.selectedFiles(), refused);
@@ -90,6 +99,7 @@ std::optional<std::string> QtModalHost::PickFolder(Window* owner, const std::str
   dialog.setFileMode(QFileDialog::Directory);
   QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   dialog.setDirectory(QDir(desktop).exists() ? desktop : QDir::homePath());
+  DropButtonIcons(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   auto folder = qt_text::PathToCp932(dialog.selectedFiles().first());
   if (!folder) RefuseNames(owner, {dialog.selectedFiles().first()});

@@ -137,6 +137,10 @@ TEST_F(DialogTest, ComboDropsDownBelowTheBoxAtItsTemplateHeightWithAScrollBar) {
             combo->mapToGlobal(QPoint(0, combo->height() - 1)).y());
   EXPECT_TRUE(combo->view()->verticalScrollBar()->isVisible());
   combo->hidePopup();
+
+  // The box itself ends above the control the template puts under it.
+  QWidget* soundCombo = driver::ItemWidget(*dialog, 1046);
+  EXPECT_LT(soundCombo->geometry().bottom(), driver::ItemWidget(*dialog, 1040)->geometry().top());
 }
 
 TEST_F(DialogTest, ComboNotifiesOnlyTheUsersChoice) {

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -148,7 +149,11 @@ TEST_F(OpenFilesTest, DialogSpeaksJapaneseOnceQtsTranslationIsInstalled) {
   QStringList labels, buttons;
   WhenModalOpens([&](QWidget* modal) {
     for (QLabel* label : modal->findChildren<QLabel*>()) labels << label->text();
-    for (QPushButton* button : modal->findChildren<QPushButton*>()) buttons << button->text();
+    for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+      buttons << button->text();
+      if (qobject_cast<QDialogButtonBox*>(button->parentWidget()) && !button->icon().isNull())
+        buttons << QStringLiteral("<icon>");
+    }
     QMetaObject::invokeMethod(modal, "reject");
   });
   EXPECT_EQ(host.OpenFiles(request), std::nullopt);
@@ -156,6 +161,7 @@ TEST_F(OpenFilesTest, DialogSpeaksJapaneseOnceQtsTranslationIsInstalled) {
   EXPECT_TRUE(all.contains(QStringLiteral("ファイル名"))) << all.toStdString();
   EXPECT_TRUE(all.contains(QStringLiteral("キャンセル"))) << all.toStdString();
   EXPECT_FALSE(all.contains(QStringLiteral("File name"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("<icon>"))) << all.toStdString();
 }
 
 }  // namespace

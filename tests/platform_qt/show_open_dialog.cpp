@@ -3,6 +3,7 @@
 //   Xvfb :99 & DISPLAY=:99 ./show_open_dialog FOLDER shot.png
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 
 #include "platform/cp932.h"
