@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "platform/modal.h"
 #include "platform/qt/qt_modal_host.h"
+#include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_window_system.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication application(argc, argv);
+  if (!InstallJapaneseQtTranslation())
+    std::fprintf(stderr,
+                 "pilot-editor: Qt's Japanese translation (qtbase_ja) is not installed; "
+                 "the file dialogs show English texts\n");
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
   QtModalHost modal;

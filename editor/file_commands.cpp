@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "editor/main_dialog.h"
+#include "pilot/folder_ops.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/script_reader.h"
@@ -13,6 +14,31 @@ namespace {
 // The script must read the name back whole as part of the path "pic/name" or "ogg/name".
 bool ScriptCanCarry(const std::string& name) {
   return !name.empty() && ScriptReader::CarriesPath("pic/" + name);
+}
+
+void LoadContent(PictureEntry& entry, const std::string& path) { entry.sprite.LoadPicture(path); }
+
+void LoadContent(SoundEntry& entry, const std::string& path) {
+  entry.voice.LoadOggFile(path, false, 0);
+}
+
+void StopContent(PictureEntry&) {}
+
+void StopContent(SoundEntry& entry) {
+  entry.voice.Stop();
+  entry.voice.Release();
+}
+
+// One slot filled in place from a chosen file: names, the file's bytes, then its picture or
+// voice (a voice that plays is stopped first).
+template <typename Entry>
+void FillSlot(Entry& entry, const std::string& folder, const std::string& name) {
+  StopContent(entry);
+  entry.fileName = name;
+  entry.directory = folder;
+  const std::string path = JoinPath(entry.directory, entry.fileName);
+  entry.LoadFileData(path);
+  LoadContent(entry, path);
 }
 
 }  // namespace
@@ -30,50 +56,46 @@ void PilotEditor::AddFiles(
   request.initialName = nameBuffer;
   request.multiSelect = true;
   auto choice = ShowOpenFileDialog(request);
-  if (choice) {
-    nameBuffer = choice->folder + "\\" + choice->names.front();
-    for (const std::string& name : choice->names) {
-      if (slot >= kSlotCount) break;  // names past the last slot are dropped
-      if (ScriptCanCarry(name)) {
-        fill(slot, choice->folder, name);
-      } else {
-        ShowMessage(&dialog->Self(), texts::T().badFileName + "\n" + name, texts::T().error,
-                    MbButtons::Ok, MbIcon::Error);
-      }
-      ++slot;
+  if (!choice) return;
+  nameBuffer = JoinPath(choice->folder, choice->names.front());
+  for (const std::string& name : choice->names) {
+    if (slot >= kSlotCount) break;  // names past the last slot are dropped
+    if (!ScriptCanCarry(name)) {
+      // Refused alone: the names after it fill the following slots.
+      ShowMessage(&dialog->Self(), texts::T().badFileName + "\n" + name, texts::T().error,
+                  MbButtons::Ok, MbIcon::Error);
+      continue;
     }
+    fill(slot++, choice->folder, name);
   }
 }
 
 void PilotEditor::AddPictureFiles() {
   const auto& t = texts::T();
+  const int first = pictureList.GetCurSel();
   AddFiles(pictureList, pictureNameBuffer, t.pictureDialogTitle,
            {{t.pictureFilter, "*.jpg;*.png"}, {t.allFilesFilter, "*.*"}},
            [this](int slot, const std::string& folder, const std::string& name) {
-             PictureEntry& entry = pictures[slot];
-             entry.fileName = name;
-             entry.directory = folder;
-             std::string path = entry.directory + "\\" + entry.fileName;
-             entry.LoadFileData(path);
-             entry.sprite.LoadPicture(path);
+             FillSlot(pictures[slot], folder, name);
            });
   RefreshPictureList();
+  // The slot the fill started at stays selected and shown, so the box never shows what the
+  // slot held before.
+  pictureList.SetCurSel(first);
+  DrawPictureThumbnail();
+  RefreshStepCombos();
 }
 
 void PilotEditor::AddSoundFiles() {
   const auto& t = texts::T();
+  const int first = soundList.GetCurSel();
   AddFiles(soundList, soundNameBuffer, t.soundDialogTitle, {{t.soundFilter, "*.ogg"}},
            [this](int slot, const std::string& folder, const std::string& name) {
-             SoundEntry& entry = sounds[slot];
-             entry.voice.Stop();
-             entry.voice.Release();
-             entry.fileName = name;
-             entry.directory = folder;
-             std::string path = entry.directory + "\\" + entry.fileName;
-             entry.LoadFileData(path);
-             entry.voice.LoadOggFile(path, false, 0);
+             FillSlot(sounds[slot], folder, name);
            });
   RefreshSoundList();
+  soundList.SetCurSel(first);
+  RefreshStepCombos();
 }
 
 void PilotEditor::OpenPilotCommand() {
@@ -85,14 +107,22 @@ void PilotEditor::OpenPilotCommand() {
   request.multiSelect = false;
   auto choice = ShowOpenFileDialog(request);
   if (!choice) return;
-  pilotNameBuffer = choice->folder + "\\" + choice->names.front();
+  const std::string& scriptName = choice->names.front();
+  pilotNameBuffer = JoinPath(choice->folder, scriptName);
+  // Nothing of the previous pilot plays on into the new one.
+  StopPreview();
   RefreshStepList(-1);
   // The dialog has made the script's folder current already.
-  OpenPilot(choice->names.front());
+  OpenResult opened = OpenPilot(scriptName);
   // The name box always shows the name the pilot now has, empty when the folder had none.
   dialog->SetItemText(ids::kPilotName, pilot.name);
   RefreshPictureList();
   RefreshSoundList();
+  DrawPictureThumbnail();
+  if (!opened.scriptRead) {
+    ShowMessage(&dialog->Self(), texts::T().scriptUnreadable + "\n" + pilotNameBuffer,
+                texts::T().error, MbButtons::Ok, MbIcon::None);
+  }
 }
 
 void PilotEditor::SavePilotCommand() {

@@ -8,6 +8,8 @@ void PilotEditor::PictureListKey(int virtualKey) {
   pictures[slot].Clear();
   RefreshPictureList();
   pictureList.SetCurSel(slot);
+  DrawPictureThumbnail();
+  RefreshStepCombos();
 }
 
 void PilotEditor::SoundListKey(int virtualKey) {
@@ -16,4 +18,5 @@ void PilotEditor::SoundListKey(int virtualKey) {
   sounds[slot].Clear();
   RefreshSoundList();
   soundList.SetCurSel(slot);
+  RefreshStepCombos();
 }

@@ -52,8 +52,10 @@ void PilotEditor::ShowStep(int animation, int step) {
   }
   // Setting the box rewrites and reselects the step's line through its update handling.
   dialog->SetItemText(ids::kDisplayTime, std::to_string(pilot.animations[animation][step].wait));
-  const AnimationStep& shown = pilot.animations[animation][step];
+  FillStepCombos(pilot.animations[animation][step]);
+}
 
+void PilotEditor::FillStepCombos(const AnimationStep& shown) {
   pictureCombo.ResetContent();
   pictureCombo.AddStrings(LinesOf(pictureList));
   pictureCombo.SetCurSel(shown.pic);
@@ -61,6 +63,11 @@ void PilotEditor::ShowStep(int animation, int step) {
   soundCombo.ResetContent();
   soundCombo.AddStrings(LinesOf(soundList));
   soundCombo.SetCurSel(shown.sound);
+}
+
+void PilotEditor::RefreshStepCombos() {
+  // The combos hold the slot lines only while a step is shown.
+  if (const AnimationStep* shown = SelectedStep()) FillStepCombos(*shown);
 }
 
 void PilotEditor::RefreshStepList(int animation) {

@@ -119,11 +119,18 @@ intptr_t PilotEditor::DlgProc(Dialog& window, uint32_t message, uintptr_t wparam
   }
 }
 
+AnimationStep* PilotEditor::SelectedStep() {
+  const int animation = animationList.GetCurSel();
+  const int step = stepList.GetCurSel();
+  if (animation < 0 || animation >= PilotData::kAnimationCount || step < 0) return nullptr;
+  StepSequence& steps = pilot.animations[animation];
+  return step < static_cast<int>(steps.size()) ? &steps[step] : nullptr;
+}
+
 void PilotEditor::Command(int id, int code) {
   const int animation = animationList.GetCurSel();
   const int step = stepList.GetCurSel();
-  const bool haveStep = animation >= 0 && step >= 0;
-  auto* steps = animation >= 0 ? &pilot.animations[animation] : nullptr;
+  AnimationStep* selected = SelectedStep();
   switch (id) {
     case ids::kMenuOpen:
       OpenPilotCommand();
@@ -163,28 +170,28 @@ void PilotEditor::Command(int id, int code) {
       }
       break;
     case ids::kDisplayTime:
-      if (code == notify::kEditUpdate && haveStep && step < static_cast<int>(steps->size())) {
+      if (code == notify::kEditUpdate && selected) {
         int32_t value = ParseDisplayTime(dialog->GetItemText(ids::kDisplayTime, kTextBuffer));
-        (*steps)[step].wait = static_cast<int16_t>(value);
+        selected->wait = static_cast<int16_t>(value);
         RefreshStepLine(animation, step);
       }
       break;
     case ids::kPictureCombo:
-      if (code == notify::kComboSelChange && haveStep && step < static_cast<int>(steps->size())) {
-        (*steps)[step].pic = static_cast<int8_t>(pictureCombo.GetCurSel());
+      if (code == notify::kComboSelChange && selected) {
+        selected->pic = static_cast<int8_t>(pictureCombo.GetCurSel());
         RefreshStepLine(animation, step);
         DrawStepThumbnail();
       }
       break;
     case ids::kSoundCombo:
-      if (code == notify::kComboSelChange && haveStep && step < static_cast<int>(steps->size())) {
-        (*steps)[step].sound = static_cast<int8_t>(soundCombo.GetCurSel());
+      if (code == notify::kComboSelChange && selected) {
+        selected->sound = static_cast<int8_t>(soundCombo.GetCurSel());
         RefreshStepLine(animation, step);
       }
       break;
     case ids::kNoSound:
-      if (haveStep && step < static_cast<int>(steps->size())) {
-        (*steps)[step].sound = -1;
+      if (selected) {
+        selected->sound = -1;
         ShowStep(animation, step);
       }
       break;
@@ -192,7 +199,7 @@ void PilotEditor::Command(int id, int code) {
       if (animation >= 0) AddStep(animation, step);
       break;
     case ids::kDeleteStep:
-      if (haveStep && stepList.GetCount() >= 2) DeleteStep(animation, step);
+      if (selected && stepList.GetCount() >= 2) DeleteStep(animation, step);
       break;
     case ids::kPlay:
       PlayStop(animation);
@@ -227,8 +234,15 @@ void PilotEditor::DeleteStep(int animation, int step) {
   DrawStepThumbnail();
 }
 
+void PilotEditor::StopPreview() {
+  previewPlaying = false;
+  dialog->SetItemText(ids::kPlay, texts::T().play);
+  StopAllVoices();
+}
+
 void PilotEditor::PlayStop(int animation) {
   if (previewPlaying) {
+    // Stopping by the button leaves the voices that already play running.
     previewPlaying = false;
     dialog->SetItemText(ids::kPlay, texts::T().play);
     return;

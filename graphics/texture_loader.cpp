@@ -17,6 +17,17 @@ PictureFileFormat FileFormatOf(const QByteArray& name) {
   return PictureFileFormat::Other;
 }
 
+// The texel format a file's pictures take: with alpha when the decoded form can carry any.
+// A palette (PNG colour type 3) can hold alpha in its tRNS entries, though the header's
+// format says nothing about it.
+TextureFormat FileTextureFormat(QImage::Format decoded) {
+  const QPixelFormat pixels = QImage::toPixelFormat(decoded);
+  const bool palette = pixels.colorModel() == QPixelFormat::Indexed ||
+                       decoded == QImage::Format_Mono || decoded == QImage::Format_MonoLSB;
+  return palette || pixels.alphaUsage() == QPixelFormat::UsesAlpha ? TextureFormat::A8R8G8B8
+                                                                   : TextureFormat::X8R8G8B8;
+}
+
 // The picture in the texture's texel form: premultiplied ARGB, with the colour key and an
 // opaque format applied on the stored colours first.
 QImage ToTexels(QImage picture, TextureFormat format, uint32_t colorKey) {
@@ -91,10 +102,7 @@ int CreateTextureFromFile(RenderDevice* device, const std::string& fileName, uin
 
   const uint32_t pictureWidth = uint32_t(headerSize.width());
   const uint32_t pictureHeight = uint32_t(headerSize.height());
-  const TextureFormat fileFormat =
-      QImage::toPixelFormat(headerFormat).alphaUsage() == QPixelFormat::UsesAlpha
-          ? TextureFormat::A8R8G8B8
-          : TextureFormat::X8R8G8B8;
+  const TextureFormat fileFormat = FileTextureFormat(headerFormat);
   if (width == 0 || width == kDefaultSize) width = NextPowerOfTwo(pictureWidth);
   if (height == 0 || height == kDefaultSize) height = NextPowerOfTwo(pictureHeight);
   if (format == TextureFormat::Unknown) format = fileFormat;

@@ -72,6 +72,14 @@ class PilotEditor {
   // The Delete key of the picture and sound lists, seen before the list handles it.
   void PictureListKey(int virtualKey);
   void SoundListKey(int virtualKey);
+  // The step selected in the step list of the selected animation; null when there is none.
+  AnimationStep* SelectedStep();
+  // Fills both step combos from the picture and sound lists and selects the step's choices.
+  void FillStepCombos(const AnimationStep& step);
+  // Refills the step combos of the shown step after its slots' lines changed.
+  void RefreshStepCombos();
+  // Ends the preview (the play button reads "play" again) and stops every voice.
+  void StopPreview();
 
   // Name buffers of the three open-file uses; each next use starts from the last choice.
   std::string pictureNameBuffer;
@@ -84,6 +92,7 @@ class PilotEditor {
   void AddStep(int animation, int step);
   void DeleteStep(int animation, int step);
   void PlayStop(int animation);
+  // Fills slots from the open-file dialog, starting at the list's selected slot.
   void AddFiles(ListBoxControl& list, std::string& nameBuffer, const std::string& title,
                 std::vector<std::pair<std::string, std::string>> filters,
                 const std::function<void(int slot, const std::string& folder,

@@ -51,6 +51,7 @@ Texts Make() {
   t.badPilotName = L("パイロット名に使えない文字が含まれています");
   t.sameNameDiffers = L("同じ名前の異なるファイルがあります");
   t.badFileName = L("ファイル名に使えない文字が含まれています");
+  t.scriptUnreadable = L("Pilotデータファイルを読み込めませんでした");
   t.yesButton = L("はい(&Y)");
   t.noButton = L("いいえ(&N)");
   t.menuFile = L("ファイル(&F)");

@@ -40,6 +40,7 @@ struct Texts {
   std::string badPilotName;     // "パイロット名に使えない文字が含まれています"
   std::string sameNameDiffers;  // "同じ名前の異なるファイルがあります"
   std::string badFileName;      // "ファイル名に使えない文字が含まれています"
+  std::string scriptUnreadable;  // "Pilotデータファイルを読み込めませんでした"
   // buttons of yes/no message boxes
   std::string yesButton, noButton;  // "はい(&Y)", "いいえ(&N)"
   // menu

@@ -1,5 +1,6 @@
 #include "platform/qt/dialog_units.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -27,7 +28,12 @@ BaseUnits Measure(const QFont& font) {
   QFontMetrics metrics(font);
   int width = metrics.horizontalAdvance(
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return BaseUnits{(width / 26 + 1) / 2, metrics.height()};
+  // The character height of a Japanese system's dialog font is about its em in whole pixels
+  // plus one; the CJK font here reports one and a half ems for its tall ascenders and
+  // descenders, which would make every dialog a third taller than it is there. The text is
+  // centred in its control, where the ink of one line still fits.
+  int em = QFontInfo(font).pixelSize();
+  return BaseUnits{(width / 26 + 1) / 2, em + 1};
 }
 
 QRect ToPixels(const BaseUnits& base, int x, int y, int width, int height) {

@@ -9,7 +9,7 @@ namespace dialog_units {
 
 struct BaseUnits {
   int x = 0;  // average width of "A".."Z" "a".."z", rounded
-  int y = 0;  // character height
+  int y = 0;  // character height, as a Japanese system's dialog font has it
 };
 
 // The font a template names. "MS Shell Dlg" does not exist here: it becomes a font with

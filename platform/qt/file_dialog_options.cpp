@@ -34,17 +34,25 @@ StartPoint StartFrom(const std::string& initialName) {
   return start;
 }
 
-std::optional<OpenFileChoice> ChoiceFromPaths(const QStringList& paths) {
+std::optional<OpenFileChoice> ChoiceFromPaths(const QStringList& paths, QStringList& refused) {
   if (paths.isEmpty()) return std::nullopt;
   OpenFileChoice choice;
-  auto folder = qt_text::PathToCp932(QFileInfo(paths.first()).absolutePath());
-  if (!folder) return std::nullopt;
+  QString folderPath = QFileInfo(paths.first()).absolutePath();
+  auto folder = qt_text::PathToCp932(folderPath);
+  if (!folder) {
+    refused << folderPath;
+    return std::nullopt;
+  }
   choice.folder = *folder;
   for (const QString& path : paths) {
-    auto name = qt_text::ToCp932(QFileInfo(path).fileName());
-    if (!name) return std::nullopt;
-    choice.names.push_back(*name);
+    QString shown = QFileInfo(path).fileName();
+    if (auto name = qt_text::ToCp932(shown)) {
+      choice.names.push_back(*name);
+    } else {
+      refused << shown;
+    }
   }
+  if (choice.names.empty()) return std::nullopt;
   return choice;
 }
 

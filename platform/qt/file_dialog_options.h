@@ -24,8 +24,9 @@ struct StartPoint {
 };
 StartPoint StartFrom(const std::string& initialName);
 
-// The chosen files (absolute native paths, all in one folder) in code page 932; nullopt when
-// the folder or a name has no code page 932 form.
-std::optional<OpenFileChoice> ChoiceFromPaths(const QStringList& paths);
+// The chosen files (absolute native paths, all in one folder) in code page 932. A name
+// without a code page 932 form is left out and added to refused (as shown); nullopt when the
+// folder has none (then the folder is refused) or no name is left.
+std::optional<OpenFileChoice> ChoiceFromPaths(const QStringList& paths, QStringList& refused);
 
 }  // namespace file_dialog

@@ -5,8 +5,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <algorithm>
 #include <utility>
 
 #include "platform/qt/qt_text.h"
@@ -63,6 +67,83 @@ void HookedListWidget::keyPressEvent(QKeyEvent* event) {
   QListWidget::keyPressEvent(event);
 }
 
+void HookedListWidget::mousePressEvent(QMouseEvent* event) {
+  QModelIndex line = indexAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || !line.isValid()) {
+    // The list takes the focus and nothing else happens.
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+    return;
+  }
+  inMousePress_ = true;
+  QListWidget::mousePressEvent(event);
+  inMousePress_ = false;
+  if (onLineClicked) onLineClicked();
+}
+
+void HookedListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !indexAt(event->position().toPoint()).isValid()) {
+    event->accept();
+    return;
+  }
+  QListWidget::mouseDoubleClickEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags HookedListWidget::selectionCommand(const QModelIndex& index,
+                                                                       const QEvent* event) const {
+  if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+  QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  // Ctrl+click on the selected line would deselect it; a single-selection list keeps it.
+  if (selectionMode() == SingleSelection &&
+      (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  return command;
+}
+
+namespace {
+
+// Lines as tall as a Windows list box makes them for the dialog font: the character height
+// and one pixel, so a list shows as many lines as it does there.
+class LineDelegate : public QStyledItemDelegate {
+ public:
+  LineDelegate(QObject* parent, int lineHeight)
+      : QStyledItemDelegate(parent), height_(lineHeight) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height_);
+  }
+
+ private:
+  int height_;
+};
+
+// Makes the drop-down a list below the box (which honours the visible line count and has a
+// scroll bar) instead of a menu over it.
+class DropListStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+}  // namespace
+
+DropListCombo::DropListCombo(QWidget* parent) : QComboBox(parent) {
+  auto* dropStyle = new DropListStyle;
+  dropStyle->setParent(this);
+  setStyle(dropStyle);
+  setEditable(false);
+}
+
+void DropListCombo::showPopup() {
+  // Whole lines that fit the template's drop-down height, as the lines are tall here.
+  int lineHeight = count() > 0 ? view()->sizeHintForRow(0) : fontMetrics().height();
+  setMaxVisibleItems(std::max(1, dropHeight_ / std::max(1, lineHeight)));
+  QComboBox::showPopup();
+}
+
 QValidator::State Cp932Validator::validate(QString& input, int&) const {
   return qt_text::ToCp932(input) ? Acceptable : Invalid;
 }
@@ -102,7 +183,8 @@ QWidget* MakeWidget(const resources::ControlTemplate& c, QWidget* parent) {
     case ControlKind::Label: {
       auto* label = new QLabel(text, parent);
       label->setTextFormat(Qt::PlainText);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      // Centred: the font's line is taller than the character height the layout allows for.
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       if (c.styles & style::kSunkenEdge) SetSunkenEdge(label);
       return label;
     }
@@ -125,11 +207,8 @@ QWidget* MakeWidget(const resources::ControlTemplate& c, QWidget* parent) {
       edit->setFrame(c.styles & style::kBorder);
       return edit;
     }
-    case ControlKind::ComboBox: {
-      auto* combo = new QComboBox(parent);
-      combo->setEditable(false);
-      return combo;
-    }
+    case ControlKind::ComboBox:
+      return new DropListCombo(parent);
     case ControlKind::PushButton:
       return new QPushButton(text, parent);
   }
@@ -142,11 +221,16 @@ QWidget* CreateControl(const resources::ControlTemplate& c, QWidget* parent,
                        const dialog_units::BaseUnits& base) {
   QWidget* widget = MakeWidget(c, parent);
   QRect r = dialog_units::ToPixels(base, c.x, c.y, c.width, c.height);
-  if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-    // The template's height is that of the dropped-down list; the box itself is one line.
-    int boxHeight = combo->sizeHint().height();
-    int lineHeight = std::max(1, combo->fontMetrics().height());
-    combo->setMaxVisibleItems(std::max(1, (r.height() - boxHeight) / lineHeight));
+  if (auto* list = qobject_cast<QListWidget*>(widget))
+    list->setItemDelegate(new LineDelegate(list, base.y + 1));
+  if (auto* combo = dynamic_cast<DropListCombo*>(widget)) {
+    // The template's height is the box with its dropped-down list; the box itself is one line.
+    combo->setItemDelegate(new LineDelegate(combo, base.y + 1));
+    // As tall as a Windows drop-down list's box for this font (the character height and its
+    // edges), so it ends where the template expects; Qt's own height would reach into the
+    // control below it.
+    int boxHeight = std::min(combo->sizeHint().height(), base.y + 8);
+    combo->SetDropHeight(std::max(0, r.height() - boxHeight));
     r.setHeight(boxHeight);
   }
   widget->setGeometry(r);

@@ -1,6 +1,7 @@
 // The widgets that stand for the template's controls, and how each is built.
 #pragma once
 
+#include <QComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QListWidget>
@@ -25,14 +26,42 @@ class PixelBox : public QFrame {
   QImage pixels_;
 };
 
-// A list box whose key presses reach a hook before the list handles them.
+// A single-selection list box that takes mouse clicks as a Windows list box does: only the
+// left button selects, a click below the last line changes nothing, Ctrl+click never removes
+// the selection, and every click on a line is reported (onLineClicked), also on the line
+// already selected. Key presses reach keyHook before the list handles them.
 class HookedListWidget : public QListWidget {
  public:
   using QListWidget::QListWidget;
   std::function<void(int virtualKey)> keyHook;
+  std::function<void()> onLineClicked;
+  // True while a mouse press is handled: its selection change is reported by onLineClicked.
+  bool InMousePress() const { return inMousePress_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
+
+ private:
+  bool inMousePress_ = false;
+};
+
+// A drop-down list that drops below the box at the height its template gives, with a scroll
+// bar, as a Windows combo box does (Qt's own styles open it over the box, as tall as the
+// screen allows).
+class DropListCombo : public QComboBox {
+ public:
+  explicit DropListCombo(QWidget* parent);
+  // Height in pixels of the dropped-down list.
+  void SetDropHeight(int pixels) { dropHeight_ = pixels; }
+  int DropHeight() const { return dropHeight_; }
+  void showPopup() override;
+
+ private:
+  int dropHeight_ = 0;
 };
 
 // Refuses typed text that has no code page 932 form: the edit keeps its previous text.

@@ -197,9 +197,15 @@ void QtDialog::Connect(int id, Control& control) {
   switch (control.kind) {
     case ControlKind::ListBox: {
       if (!(control.styles & style::kNotify)) break;
-      auto* list = static_cast<QListWidget*>(widget);
-      QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, id] {
+      auto* list = dynamic_cast<HookedListWidget*>(widget);
+      if (!list) break;
+      // A click notifies once it is handled, also on the line already selected; keys and
+      // drags notify when they change the selection.
+      list->onLineClicked = [this, id] {
         if (programChanges_ == 0) Notify(id, notify::kListSelChange);
+      };
+      QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, id, list] {
+        if (programChanges_ == 0 && !list->InMousePress()) Notify(id, notify::kListSelChange);
       });
       QObject::connect(list, &QListWidget::doubleClicked, list,
                        [this, id] { Notify(id, notify::kListDblClk); });
@@ -493,7 +499,7 @@ std::string QtDialog::ComboGetText(int id, int index) {
 }
 
 void QtDialog::SetListKeyHook(int id, KeyHook hook) {
-  if (QListWidget* list = List(id)) static_cast<HookedListWidget*>(list)->keyHook = std::move(hook);
+  if (auto* list = dynamic_cast<HookedListWidget*>(List(id))) list->keyHook = std::move(hook);
 }
 
 void QtDialog::PostClose() {

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_modal_host.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -29,28 +30,47 @@ QMessageBox::Icon ToQtIcon(MbIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-void RefuseName(QtModalHost& host, Window* owner) {
-  host.MessageBox(owner, texts::T().badFileName, texts::T().error, MbButtons::Ok, MbIcon::Error);
+// Dialog buttons show their text only, as on Windows.
+void DropButtonIcons(QWidget* dialog) {
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    if (qobject_cast<QDialogButtonBox*>(button->parentWidget())) button->setIcon(QIcon());
+  }
+}
+
+MbResult ShowBox(QWidget* owner, const QString& text, const QString& caption, MbButtons buttons,
+                 MbIcon icon) {
+  // An empty title would make the window system show the program's name instead; a blank
+  // one shows nothing, as an empty caption does on Windows.
+  QMessageBox box(
+      ToQtIcon(icon), caption.isEmpty() ? QStringLiteral(" ") : caption, text,
+      buttons == MbButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+  // File names reach messages: never read them as markup.
+  box.setTextFormat(Qt::PlainText);
+  // The buttons speak the window's language, as the system's own boxes do, without icons.
+  if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+    yes->setText(qt_text::FromCp932(texts::T().yesButton));
+  if (QAbstractButton* no = box.button(QMessageBox::No))
+    no->setText(qt_text::FromCp932(texts::T().noButton));
+  DropButtonIcons(&box);
+  int pressed = box.exec();
+  if (buttons == MbButtons::Ok) return MbResult::Ok;
+  return pressed == QMessageBox::Yes ? MbResult::Yes : MbResult::No;
+}
+
+// One message per refused name, naming it as the file system shows it.
+void RefuseNames(Window* owner, const QStringList& names) {
+  for (const QString& name : names) {
+    ShowBox(TopLevelWidgetOf(owner), qt_text::FromCp932(texts::T().badFileName) + u'\n' + name,
+            qt_text::FromCp932(texts::T().error), MbButtons::Ok, MbIcon::Error);
+  }
 }
 
 }  // namespace
 
 MbResult QtModalHost::MessageBox(Window* owner, const std::string& text, const std::string& caption,
                                  MbButtons buttons, MbIcon icon) {
-  QMessageBox box(
-      ToQtIcon(icon), qt_text::FromCp932(caption), qt_text::FromCp932(text),
-      buttons == MbButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-      TopLevelWidgetOf(owner));
-  // File names reach messages: never read them as markup.
-  box.setTextFormat(Qt::PlainText);
-  // The buttons speak the window's language, as the system's own boxes do.
-  if (QAbstractButton* yes = box.button(QMessageBox::Yes))
-    yes->setText(qt_text::FromCp932(texts::T().yesButton));
-  if (QAbstractButton* no = box.button(QMessageBox::No))
-    no->setText(qt_text::FromCp932(texts::T().noButton));
-  int pressed = box.exec();
-  if (buttons == MbButtons::Ok) return MbResult::Ok;
-  return pressed == QMessageBox::Yes ? MbResult::Yes : MbResult::No;
+  return ShowBox(TopLevelWidgetOf(owner), qt_text::FromCp932(text), qt_text::FromCp932(caption),
+                 buttons, icon);
 }
 
 std::optional<OpenFileChoice> QtModalHost::OpenFiles(const OpenFileRequest& request) {
@@ -64,9 +84,11 @@ std::optional<OpenFileChoice> QtModalHost::OpenFiles(const OpenFileRequest& requ
   file_dialog::StartPoint start = file_dialog::StartFrom(request.initialName);
   if (!start.folder.isEmpty()) dialog.setDirectory(start.folder);
   if (!start.name.isEmpty()) dialog.selectFile(start.name);
+  DropButtonIcons(&dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  auto choice = file_dialog::ChoiceFromPaths(dialog.selectedFiles());
-  if (!choice) RefuseName(*this, request.owner);
+  QStringList refused;
+  auto choice = file_dialog::ChoiceFromPaths(dialog.selectedFiles(), refused);
+  RefuseNames(request.owner, refused);
   return choice;
 }
 
@@ -77,8 +99,9 @@ std::optional<std::string> QtModalHost::PickFolder(Window* owner, const std::str
   dialog.setFileMode(QFileDialog::Directory);
   QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   dialog.setDirectory(QDir(desktop).exists() ? desktop : QDir::homePath());
+  DropButtonIcons(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   auto folder = qt_text::PathToCp932(dialog.selectedFiles().first());
-  if (!folder) RefuseName(*this, owner);
+  if (!folder) RefuseNames(owner, {dialog.selectedFiles().first()});
   return folder;
 }

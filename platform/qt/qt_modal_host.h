@@ -7,7 +7,8 @@ class QtModalHost : public ModalHost {
  public:
   MbResult MessageBox(Window* owner, const std::string& text, const std::string& caption,
                       MbButtons buttons, MbIcon icon) override;
-  // A chosen name without a code page 932 form is refused with a message: no choice.
+  // A chosen name without a code page 932 form is refused with a message naming it; the
+  // other names are the choice.
   std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override;
   std::optional<std::string> PickFolder(Window* owner, const std::string& title) override;
 };

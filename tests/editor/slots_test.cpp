@@ -51,16 +51,17 @@ TEST_F(Slots, AddingToSlotZeroKeepsItsTagAndAnUnreadableFileShowsZeroBytes) {
   EXPECT_TRUE(modal.messages.empty());
 }
 
-TEST_F(Slots, NamesTheScriptCannotCarryAreRefused) {
+TEST_F(Slots, NamesTheScriptCannotCarryAreRefusedAloneAndTheOthersFillTheSlotsInOrder) {
   MakePicture("ok.png", 8, 8, 0xFFFF0000);
+  MakePicture("two.png", 8, 8, 0xFFFF0000);
   MakePicture("a(1).png", 8, 8, 0xFFFF0000);
-  AddPictures(5, {"ok.png"});
-  AddPictures(5, {"a(1).png", "ok.png"});
+  AddPictures(5, {"ok.png", "a(1).png", "two.png"});
   ASSERT_EQ(modal.messages.size(), 1u);
   EXPECT_EQ(Utf8(modal.messages[0].text), "ファイル名に使えない文字が含まれています\na(1).png");
   EXPECT_EQ(Utf8(modal.messages[0].caption), "エラー");
-  EXPECT_EQ(editor.pictures[5].fileName, "ok.png");  // kept what it had
-  EXPECT_EQ(editor.pictures[6].fileName, "ok.png");
+  EXPECT_EQ(editor.pictures[5].fileName, "ok.png");
+  EXPECT_EQ(editor.pictures[6].fileName, "two.png");
+  EXPECT_EQ(editor.pictures[7].fileName, "");
 
   for (const char* bad : {"x=1.png", "b[2].png", "c;d.png", "e,f.png", "g)h.png"}) {
     modal.messages.clear();

@@ -17,12 +17,13 @@ struct Base {
   int x, y;
 };
 
-// The base units by the rule, measured here from the dialog's own font.
+// The base units by the rule, measured here from the dialog's own font: the average width of
+// the letters, and the em in whole pixels and one more as the character height.
 Base BaseOf(const QFont& font) {
   QFontMetrics m(font);
   int width =
       m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(width / 26 + 1) / 2, m.height()};
+  return {(width / 26 + 1) / 2, QFontInfo(font).pixelSize() + 1};
 }
 
 int Px(int du, int base, int divisor) { return (du * base * 2 + divisor) / (2 * divisor); }
@@ -56,6 +57,20 @@ TEST_F(DialogTest, ClientAreaAndControlsAreTheirDialogUnitsInPixels) {
     EXPECT_EQ(r.right, Px(c.x + c.w, b.x, 4));
     EXPECT_EQ(r.bottom, Px(c.y + c.h, b.y, 8));
   }
+}
+
+TEST_F(DialogTest, WindowHasTheSizeOfAJapaneseSystemAndFitsA1366By768Screen) {
+  // 8-point text at 96 dpi: 6 x 12 base units, as the dialog font has on such a system.
+  Base b = BaseOf(Surface(*dialog)->font());
+  EXPECT_EQ(b.x, 6);
+  EXPECT_EQ(b.y, 12);
+  Rect client = dialog->Self().GetClientRect();
+  EXPECT_EQ(client.Width(), 956);
+  EXPECT_EQ(client.Height(), 639);
+  // With the menu bar (and a caption of about 30 pixels) the window fits the screen.
+  Rect outer = dialog->Self().GetWindowRect();
+  EXPECT_LE(outer.Height(), 720 - 30);
+  EXPECT_LE(outer.Width(), 1366);
 }
 
 TEST_F(DialogTest, EveryControlIdIsThereAndNothingElse) {

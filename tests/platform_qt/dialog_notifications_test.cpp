@@ -1,9 +1,11 @@
 // The notifications the editor relies on: user changes only, edit updates for every change,
 // the list key hook, close requests that never close, destruction.
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include "dialog_fixture.h"
@@ -56,6 +58,47 @@ TEST_F(DialogTest, ListNotifiesSelectionChangesOnlyWhenTheUserMakesThem) {
   EXPECT_EQ(CodesFrom(kPictureList), std::vector<int>{notify::kListDblClk});
 }
 
+TEST_F(DialogTest, ListTakesClicksAsAWindowsListBox) {
+  FillList(*dialog, kPictureList, 5);
+  driver::SelectListLine(*dialog, kPictureList, 2);
+  auto* list = static_cast<QListWidget*>(driver::ItemWidget(*dialog, kPictureList));
+
+  // Every click on a line notifies, also on the line already selected.
+  received.clear();
+  driver::SelectListLine(*dialog, kPictureList, 2);
+  EXPECT_EQ(CodesFrom(kPictureList), std::vector<int>{notify::kListSelChange});
+
+  // Below the last line: nothing changes and nothing is told, not even by a double-click.
+  received.clear();
+  driver::ClickBelowLastLine(*dialog, kPictureList);
+  QPoint empty(10, list->viewport()->height() - 3);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, empty);
+  EXPECT_EQ(dialog->ListGetCurSel(kPictureList), 2);
+  EXPECT_TRUE(CodesFrom(kPictureList).empty());
+
+  // Ctrl+click on the selected line keeps it selected; on another line it moves there.
+  driver::CtrlClickListLine(*dialog, kPictureList, 2);
+  EXPECT_EQ(dialog->ListGetCurSel(kPictureList), 2);
+  driver::CtrlClickListLine(*dialog, kPictureList, 4);
+  EXPECT_EQ(dialog->ListGetCurSel(kPictureList), 4);
+  EXPECT_EQ(CodesFrom(kPictureList), std::vector<int>(2, notify::kListSelChange));
+
+  // The right button selects nothing.
+  received.clear();
+  QTest::mouseClick(list->viewport(), Qt::RightButton, {},
+                    list->visualItemRect(list->item(1)).center());
+  EXPECT_EQ(dialog->ListGetCurSel(kPictureList), 4);
+  EXPECT_TRUE(CodesFrom(kPictureList).empty());
+}
+
+TEST_F(DialogTest, ListLinesAreAsTallAsTheCharacterHeightAndAPixel) {
+  // Ten lines fit the animation list with room below them, as on Windows.
+  FillList(*dialog, 1044, 10);
+  auto* list = static_cast<QListWidget*>(driver::ItemWidget(*dialog, 1044));
+  EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 13);
+  EXPECT_LT(list->visualItemRect(list->item(9)).bottom(), list->viewport()->height() - 13);
+}
+
 TEST_F(DialogTest, ProgramChangesInsideASelectionNotificationDoNotNotifyAgain) {
   // The editor's path: a step selection shows the step, whose edit update rewrites the
   // selected line (delete, insert, select) while the list is still handling the click.
@@ -78,6 +121,26 @@ TEST_F(DialogTest, ProgramChangesInsideASelectionNotificationDoNotNotifyAgain) {
   EXPECT_EQ(dialog->ListGetCurSel(kStepList), 2);
   EXPECT_EQ(dialog->ListGetText(kStepList, 2), "rewritten 2");
   EXPECT_EQ(dialog->ListGetCount(kStepList), 4);
+}
+
+TEST_F(DialogTest, ComboDropsDownBelowTheBoxAtItsTemplateHeightWithAScrollBar) {
+  for (int i = 0; i < 50; ++i) dialog->ComboAddString(kPictureCombo, "[" + std::to_string(10 + i));
+  auto* combo = static_cast<QComboBox*>(driver::ItemWidget(*dialog, kPictureCombo));
+  // 128 dialog units from the box's top at 12 pixels for 8 units, less the box itself.
+  const int dropHeight = (140 + 128) * 12 / 8 - 140 * 12 / 8 - combo->height();
+  combo->showPopup();
+  QWidget* popup = combo->view()->window();
+  ASSERT_TRUE(popup->isVisible());
+  EXPECT_LE(popup->height(), dropHeight + 4);  // whole lines and the popup's frame
+  EXPECT_GE(popup->height(), dropHeight - 13);
+  EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(),
+            combo->mapToGlobal(QPoint(0, combo->height() - 1)).y());
+  EXPECT_TRUE(combo->view()->verticalScrollBar()->isVisible());
+  combo->hidePopup();
+
+  // The box itself ends above the control the template puts under it.
+  QWidget* soundCombo = driver::ItemWidget(*dialog, 1046);
+  EXPECT_LT(soundCombo->geometry().bottom(), driver::ItemWidget(*dialog, 1040)->geometry().top());
 }
 
 TEST_F(DialogTest, ComboNotifiesOnlyTheUsersChoice) {

@@ -3,17 +3,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "platform/cp932.h"
 #include "platform/qt/qt_modal_host.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_translation.h"
 #include "resources/texts.h"
 
 namespace {
@@ -56,6 +61,25 @@ TEST(QtModalHost, MessageBoxShowsTheExactTextAsPlainTextAndReturnsThePressedButt
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(icon, QMessageBox::Question);
   }
+}
+
+TEST(QtModalHost, EmptyCaptionShowsABlankTitleAndButtonsHaveNoIcons) {
+  QtModalHost host;
+  QString caption;
+  bool anyIcon = true;
+  WhenModalOpens([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    // An empty title would be replaced by the program's name by the window system.
+    caption = box->windowHandle() ? box->windowHandle()->title() : box->windowTitle();
+    anyIcon = false;
+    for (QAbstractButton* button : box->buttons()) anyIcon |= !button->icon().isNull();
+    box->button(QMessageBox::Yes)->click();
+  });
+  host.MessageBox(nullptr, cp932::Literal("不正なAnimeNo"), "", MbButtons::YesNo, MbIcon::None);
+  EXPECT_FALSE(caption.isEmpty());
+  EXPECT_TRUE(caption.trimmed().isEmpty()) << caption.toStdString();
+  EXPECT_FALSE(anyIcon);
 }
 
 class OpenFilesTest : public ::testing::Test {
@@ -103,9 +127,9 @@ TEST_F(OpenFilesTest, ChosenFilesComeBackInCodePage932) {
   EXPECT_EQ(choice->names, std::vector<std::string>{cp932::Literal("画像.png")});
 }
 
-TEST_F(OpenFilesTest, NameWithoutCodePage932FormIsRefusedWithAMessageAndNoChoice) {
+TEST_F(OpenFilesTest, NameWithoutCodePage932FormIsRefusedAloneWithAMessageNamingIt) {
   QString refusal;
-  ChooseTyped(QStringLiteral("\"画像.png\" \"한.png\""));
+  ChooseTyped(QStringLiteral("\"한.png\" \"画像.png\""));
   QTimer::singleShot(0, [&] {  // the message comes after the file dialog closed
     WhenModalOpens([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
@@ -114,8 +138,30 @@ TEST_F(OpenFilesTest, NameWithoutCodePage932FormIsRefusedWithAMessageAndNoChoice
       box->button(QMessageBox::Ok)->click();
     });
   });
+  auto choice = host.OpenFiles(request);
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->names, std::vector<std::string>{cp932::Literal("画像.png")});
+  EXPECT_EQ(refusal, qt_text::FromCp932(texts::T().badFileName) + QStringLiteral("\n한.png"));
+}
+
+TEST_F(OpenFilesTest, DialogSpeaksJapaneseOnceQtsTranslationIsInstalled) {
+  ASSERT_TRUE(InstallJapaneseQtTranslation());
+  QStringList labels, buttons;
+  WhenModalOpens([&](QWidget* modal) {
+    for (QLabel* label : modal->findChildren<QLabel*>()) labels << label->text();
+    for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+      buttons << button->text();
+      if (qobject_cast<QDialogButtonBox*>(button->parentWidget()) && !button->icon().isNull())
+        buttons << QStringLiteral("<icon>");
+    }
+    QMetaObject::invokeMethod(modal, "reject");
+  });
   EXPECT_EQ(host.OpenFiles(request), std::nullopt);
-  EXPECT_EQ(refusal, qt_text::FromCp932(texts::T().badFileName));
+  const QString all = labels.join(u'|') + u'|' + buttons.join(u'|');
+  EXPECT_TRUE(all.contains(QStringLiteral("ファイル名"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("キャンセル"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("File name"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("<icon>"))) << all.toStdString();
 }
 
 }  // namespace

@@ -69,17 +69,29 @@ TEST(FileDialogOptions, StartsInTheFolderOfTheInitialNameAndPreselectsOnlyARealN
   }
 }
 
-TEST(FileDialogOptions, ChosenFilesBecomeCodePage932AndAnUnrepresentableNameIsRefused) {
+TEST(FileDialogOptions, ChosenFilesBecomeCodePage932AndAnUnrepresentableNameIsRefusedAlone) {
+  QStringList refused;
   auto choice = file_dialog::ChoiceFromPaths(
-      {QStringLiteral("/p/表示/画像.png"), QStringLiteral("/p/表示/b.jpg")});
+      {QStringLiteral("/p/表示/画像.png"), QStringLiteral("/p/表示/b.jpg")}, refused);
   ASSERT_TRUE(choice);
   EXPECT_EQ(choice->folder, cp932::Literal("/p/表示"));
   EXPECT_EQ(choice->names, (std::vector<std::string>{cp932::Literal("画像.png"), "b.jpg"}));
+  EXPECT_TRUE(refused.isEmpty());
 
-  EXPECT_EQ(file_dialog::ChoiceFromPaths({QStringLiteral("/p/a.png"), QStringLiteral("/p/한.png")}),
-            std::nullopt);
-  EXPECT_EQ(file_dialog::ChoiceFromPaths({QStringLiteral("/한/a.png")}), std::nullopt);
-  EXPECT_EQ(file_dialog::ChoiceFromPaths({}), std::nullopt);
+  choice = file_dialog::ChoiceFromPaths(
+      {QStringLiteral("/p/a.png"), QStringLiteral("/p/한.png"), QStringLiteral("/p/c.png")},
+      refused);
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->names, (std::vector<std::string>{"a.png", "c.png"}));
+  EXPECT_EQ(refused, QStringList{QStringLiteral("한.png")});
+
+  for (const QStringList& paths : {QStringList{QStringLiteral("/한/a.png")},
+                                   QStringList{QStringLiteral("/p/한.png")}, QStringList{}}) {
+    refused.clear();
+    EXPECT_EQ(file_dialog::ChoiceFromPaths(paths, refused), std::nullopt)
+        << paths.join(' ').toStdString();
+    EXPECT_EQ(refused.size(), paths.size());
+  }
 }
 
 }  // namespace

@@ -24,15 +24,16 @@ W* Widget(Dialog& dialog, int id) {
   return widget;
 }
 
-void ClickLine(QAbstractItemView* view, int index, bool twice) {
+void ClickLine(QAbstractItemView* view, int index, bool twice,
+               Qt::KeyboardModifiers modifiers = {}) {
   QModelIndex line = view->model()->index(index, 0);
   if (!line.isValid()) throw std::out_of_range("no such line");
   view->scrollTo(line);
   QPoint at = view->visualRect(line).center();
   if (twice) {
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, modifiers, at);
   } else {
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, at);
   }
 }
 
@@ -52,6 +53,23 @@ void SelectListLine(Dialog& dialog, int id, int index) {
 
 void DoubleClickListLine(Dialog& dialog, int id, int index) {
   ClickLine(Widget<QListWidget>(dialog, id), index, true);
+}
+
+void CtrlClickListLine(Dialog& dialog, int id, int index) {
+  ClickLine(Widget<QListWidget>(dialog, id), index, false, Qt::ControlModifier);
+}
+
+void ClickBelowLastLine(Dialog& dialog, int id) {
+  auto* list = Widget<QListWidget>(dialog, id);
+  int below = 0;
+  if (list->count() > 0) {
+    list->scrollToBottom();
+    below = list->visualItemRect(list->item(list->count() - 1)).bottom() + 2;
+  }
+  QPoint at(list->viewport()->width() / 2, below + (list->viewport()->height() - below) / 2);
+  if (at.y() <= below || at.y() >= list->viewport()->height())
+    throw std::logic_error("the list has no empty area below its last line");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 void SelectComboLine(Dialog& dialog, int id, int index) {

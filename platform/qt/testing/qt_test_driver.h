@@ -20,6 +20,10 @@ QWidget* ItemWidget(Dialog& dialog, int id);
 // Clicks the line of a list box; a double-click clicks it twice in a row.
 void SelectListLine(Dialog& dialog, int id, int index);
 void DoubleClickListLine(Dialog& dialog, int id, int index);
+// Clicks the line with the Ctrl key held.
+void CtrlClickListLine(Dialog& dialog, int id, int index);
+// Clicks the list's empty area below its last line (the list must not be full).
+void ClickBelowLastLine(Dialog& dialog, int id);
 // Drops the combo box down and clicks the line.
 void SelectComboLine(Dialog& dialog, int id, int index);
 // Types the text at the caret as an input method would commit it (any Japanese text).
