@@ -1,5 +1,8 @@
 // Adding picture and sound files, opening and saving a pilot.
 #include <functional>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
@@ -14,6 +17,28 @@ namespace {
 bool ScriptCanCarry(const std::string& name) {
   return !name.empty() && ScriptReader::CarriesPath("pic/" + name);
 }
+
+// Passes each distinct message text on once and answers its repeats as the box would (Ok),
+// so that a script repeating a fault cannot bury the editor under boxes; installed for one
+// open. The reader itself still reports every message.
+class ShowEachMessageOnce : public ModalHost {
+ public:
+  MbResult MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                      MbButtons buttons, MbIcon icon) override {
+    if (buttons == MbButtons::Ok && !shown_.insert(text).second) return MbResult::Ok;
+    return outer_.MessageBox(owner, text, caption, buttons, icon);
+  }
+  std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override {
+    return outer_.OpenFiles(request);
+  }
+  std::optional<std::string> PickFolder(Window* owner, const std::string& title) override {
+    return outer_.PickFolder(owner, title);
+  }
+
+ private:
+  ModalHost& outer_ = Modal();
+  std::set<std::string> shown_;
+};
 
 }  // namespace
 
@@ -54,8 +79,7 @@ void PilotEditor::AddPictureFiles() {
              entry.fileName = name;
              entry.directory = folder;
              std::string path = entry.directory + "\\" + entry.fileName;
-             entry.LoadFileData(path);
-             entry.sprite.LoadPicture(path);
+             entry.LoadFile(path);
            });
   RefreshPictureList();
 }
@@ -70,8 +94,7 @@ void PilotEditor::AddSoundFiles() {
              entry.fileName = name;
              entry.directory = folder;
              std::string path = entry.directory + "\\" + entry.fileName;
-             entry.LoadFileData(path);
-             entry.voice.LoadOggFile(path, false, 0);
+             entry.LoadFile(path);
            });
   RefreshSoundList();
 }
@@ -88,7 +111,11 @@ void PilotEditor::OpenPilotCommand() {
   pilotNameBuffer = choice->folder + "\\" + choice->names.front();
   RefreshStepList(-1);
   // The dialog has made the script's folder current already.
-  OpenPilot(choice->names.front());
+  {
+    ShowEachMessageOnce once;
+    ScopedModalHost onceGuard(&once);
+    OpenPilot(choice->names.front());
+  }
   // The name box always shows the name the pilot now has, empty when the folder had none.
   dialog->SetItemText(ids::kPilotName, pilot.name);
   RefreshPictureList();
