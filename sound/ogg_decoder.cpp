@@ -152,9 +152,12 @@ std::optional<ClipImage> DecodeOpened(OggVorbis_File& decoder) {
   size_t total = 0;
   int link = 0;
   for (;;) {
-    // The room offered is never less than what the claimed length leaves or kCommitAhead,
-    // so the loop ends where it would over one block of the whole size.
-    if (!block.Commit(kClipHeaderSize + std::min(room, total + kCommitAhead))) return fail();
+    // The room offered is never less than what the claimed length leaves or half of
+    // kCommitAhead, so the loop ends where it would over one block of the whole size.
+    const size_t wanted = std::min(room, total + kCommitAhead / 2);
+    if (block.committed() < kClipHeaderSize + wanted &&
+        !block.Commit(kClipHeaderSize + std::min(room, total + kCommitAhead)))
+      return fail();
     const size_t writable = std::min(block.committed() - kClipHeaderSize, room) - total;
     const long got = ov_read(&decoder, reinterpret_cast<char*>(pcm + total),
                              static_cast<int>(writable), 0, 2, 1, &link);
