@@ -1,4 +1,5 @@
 // Textures from picture files: JPEG, PNG, and other formats whose size Qt reads from the header.
+// A picture is decoded from bytes in memory, so a slot's file is read once, by the slot.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,9 @@ int CreateTextureFromFile(RenderDevice* device, const std::string& fileName, uin
                           TexturePool pool, uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
                           ImageInfo* info, void* palette, Texture** texture);
 
-// Decodes the bytes of a picture file (the format is recognised from the bytes) into a new
-// texture of device. Width and height kDefaultSize
-// (or 0) take the picture's size rounded up to powers of two. With kFilterNone the picture is
+// Decodes the bytes of a picture file (the format is recognised from the bytes, never from a
+// name) into a new texture of device. Width and height kDefaultSize (or 0) take the picture's
+// size rounded up to powers of two. With kFilterNone the picture is
 // copied 1:1 to the top left, texels outside it transparent black, cut if the texture is
 // smaller; any other filter stretches it to the texture. A non-zero colorKey makes texels of
 // that exact colour transparent black; format X8R8G8B8 makes the picture opaque; Unknown
