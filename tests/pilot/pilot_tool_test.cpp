@@ -156,6 +156,16 @@ TEST_F(PilotToolTest, UnreadableScriptNamesTheReason) {
   }
 }
 
+// "¥" would become the byte 0x5C, a folder separator: x¥y/pilot.spt must not read x/y/pilot.spt.
+TEST_F(PilotToolTest, ArgumentThatCodePage932CannotHoldExactlyIsRefused) {
+  std::filesystem::create_directories(dir / "x/y");
+  fixtures::WriteFile(dir / "x/y/pilot.spt", "Animation(1)#5;");
+  const std::string argument = dir / "x¥y/pilot.spt";
+  ToolRun run = RunTool("dump " + Quote(argument), true);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "pilot-tool: " + argument + ": not representable in code page 932\n");
+}
+
 // The editor shows a repeated message once per open; the tool lists every one.
 TEST_F(PilotToolTest, DumpListsEveryMessageShown) {
   std::string script;
