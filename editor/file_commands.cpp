@@ -1,5 +1,8 @@
 // Adding picture and sound files, opening and saving a pilot.
 #include <functional>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "editor/main_dialog.h"
 #include "pilot/folder_ops.h"
@@ -16,11 +19,27 @@ bool ScriptCanCarry(const std::string& name) {
   return !name.empty() && ScriptReader::CarriesPath("pic/" + name);
 }
 
-void LoadContent(PictureEntry& entry, const std::string& path) { entry.sprite.LoadPicture(path); }
+// Passes each distinct message text on once and answers its repeats as the box would (Ok),
+// so that a script repeating a fault cannot bury the editor under boxes; installed for one
+// open. The reader itself still reports every message.
+class ShowEachMessageOnce : public ModalHost {
+ public:
+  MbResult MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                      MbButtons buttons, MbIcon icon) override {
+    if (buttons == MbButtons::Ok && !shown_.insert(text).second) return MbResult::Ok;
+    return outer_.MessageBox(owner, text, caption, buttons, icon);
+  }
+  std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override {
+    return outer_.OpenFiles(request);
+  }
+  std::optional<std::string> PickFolder(Window* owner, const std::string& title) override {
+    return outer_.PickFolder(owner, title);
+  }
 
-void LoadContent(SoundEntry& entry, const std::string& path) {
-  entry.voice.LoadOggFile(path, false, 0);
-}
+ private:
+  ModalHost& outer_ = Modal();
+  std::set<std::string> shown_;
+};
 
 void StopContent(PictureEntry&) {}
 
@@ -30,15 +49,14 @@ void StopContent(SoundEntry& entry) {
 }
 
 // One slot filled in place from a chosen file: names, the file's bytes, then its picture or
-// voice (a voice that plays is stopped first).
+// voice, decoded from those bytes (a voice that plays is stopped first).
 template <typename Entry>
 void FillSlot(Entry& entry, const std::string& folder, const std::string& name) {
   StopContent(entry);
   entry.fileName = name;
   entry.directory = folder;
   const std::string path = JoinPath(entry.directory, entry.fileName);
-  entry.LoadFileData(path);
-  LoadContent(entry, path);
+  entry.LoadFile(path);
 }
 
 }  // namespace
@@ -113,7 +131,12 @@ void PilotEditor::OpenPilotCommand() {
   StopPreview();
   RefreshStepList(-1);
   // The dialog has made the script's folder current already.
-  OpenResult opened = OpenPilot(scriptName);
+  OpenResult opened;
+  {
+    ShowEachMessageOnce once;
+    ScopedModalHost onceGuard(&once);
+    opened = OpenPilot(scriptName);
+  }
   // The name box always shows the name the pilot now has, empty when the folder had none.
   dialog->SetItemText(ids::kPilotName, pilot.name);
   RefreshPictureList();

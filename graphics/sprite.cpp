@@ -3,29 +3,57 @@
 #include "graphics/direct_graphics.h"
 #include "graphics/texture_loader.h"
 
+namespace {
+
+// Keeps what a successful load reported; empty means all of it, so no rectangle of an
+// earlier picture is left behind after a failure.
+int Keep(Sprite& sprite, int result, Texture* loaded, const ImageInfo& info) {
+  if (Failed(result)) {
+    sprite.imageInfo = ImageInfo{};
+    sprite.sourceRect = Rect{};
+    return 0;
+  }
+  sprite.texture = loaded;
+  sprite.imageInfo = info;
+  sprite.sourceRect = Rect{0, 0, int(info.Width), int(info.Height)};
+  return 1;
+}
+
+}  // namespace
+
 int Sprite::Load(const std::string& fileName, uint32_t width, uint32_t height, uint32_t mipLevels,
                  uint32_t usage, TextureFormat format, TexturePool pool, uint32_t filter,
                  uint32_t mipFilter, uint32_t colorKey, void* palette) {
   Release();
   ImageInfo info{};
   Texture* loaded = nullptr;
-  if (Failed(CreateTextureFromFile(DirectGraphics::Instance().device, fileName, width, height,
-                                   mipLevels, usage, format, pool, filter, mipFilter, colorKey,
-                                   &info, palette, &loaded))) {
-    // Empty means all of it: no rectangle of an earlier picture is left behind.
-    imageInfo = ImageInfo{};
-    sourceRect = Rect{};
-    return 0;
-  }
-  texture = loaded;
-  imageInfo = info;
-  sourceRect = Rect{0, 0, int(imageInfo.Width), int(imageInfo.Height)};
-  return 1;
+  const int result = CreateTextureFromFile(DirectGraphics::Instance().device, fileName, width,
+                                           height, mipLevels, usage, format, pool, filter,
+                                           mipFilter, colorKey, &info, palette, &loaded);
+  return Keep(*this, result, loaded, info);
+}
+
+int Sprite::LoadFromMemory(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
+                           uint32_t mipLevels, uint32_t usage, TextureFormat format,
+                           TexturePool pool, uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
+                           void* palette) {
+  Release();
+  ImageInfo info{};
+  Texture* loaded = nullptr;
+  const int result = CreateTextureFromFileInMemory(
+      DirectGraphics::Instance().device, bytes, size, width, height, mipLevels, usage, format, pool,
+      filter, mipFilter, colorKey, &info, palette, &loaded);
+  return Keep(*this, result, loaded, info);
 }
 
 int Sprite::LoadPicture(const std::string& fileName) {
   return Load(fileName, kDefaultSize, kDefaultSize, 1, 0, kFormatUnknown, kPoolManaged, kFilterNone,
               kFilterNone, 0, nullptr);
+}
+
+int Sprite::LoadPicture(const uint8_t* bytes, size_t size) {
+  return LoadFromMemory(bytes, size, kDefaultSize, kDefaultSize, 1, 0, kFormatUnknown, kPoolManaged,
+                        kFilterNone, kFilterNone, 0, nullptr);
 }
 
 void Sprite::Release() { ReleaseAndClear(texture); }

@@ -2,6 +2,7 @@
 // the texture that holds the picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,9 +21,15 @@ class Sprite {
   int Load(const std::string& fileName, uint32_t width, uint32_t height, uint32_t mipLevels,
            uint32_t usage, TextureFormat format, TexturePool pool, uint32_t filter,
            uint32_t mipFilter, uint32_t colorKey, void* palette);
+  // The same from the bytes of a picture file already in memory (a slot's bytes: the file is
+  // read once). Null bytes fail and leave the sprite empty.
+  int LoadFromMemory(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
+                     uint32_t mipLevels, uint32_t usage, TextureFormat format, TexturePool pool,
+                     uint32_t filter, uint32_t mipFilter, uint32_t colorKey, void* palette);
   // The load every caller of the editor makes: default size, one level, the file's format,
   // managed pool, no filtering, no colour key, no palette.
   int LoadPicture(const std::string& fileName);
+  int LoadPicture(const uint8_t* bytes, size_t size);
   // Harmless when empty, twice, and after the device is gone.
   void Release();
 

@@ -1,12 +1,13 @@
 #include "graphics/texture_loader.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
-#include <QString>
 #include <algorithm>
 #include <cstring>
 
-#include "platform/cp932.h"
+#include "app/files/file_access.h"
 
 namespace {
 
@@ -74,7 +75,50 @@ void PremultiplyInPlace(Texture* texture, uint32_t width, uint32_t height) {
   }
 }
 
+// A reader over bytes already in memory (the format comes from the bytes, never from a name)
+// and what the picture's header says.
+struct PictureReader {
+  PictureReader(const uint8_t* bytes, size_t size)
+      : data(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size))),
+        buffer(&data) {
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
+    reader.setAutoTransform(false);  // the stored pixels, as they are in the file
+    fileType = FileFormatOf(reader.format());
+    headerSize = reader.size();
+    headerFormat = reader.imageFormat();
+  }
+  bool ok() const { return headerSize.isValid() && headerFormat != QImage::Format_Invalid; }
+  // The texture format the picture's own pixels ask for.
+  TextureFormat FileFormat() const { return FileTextureFormat(headerFormat); }
+
+  QByteArray data;  // not a copy: views the caller's bytes
+  QBuffer buffer;
+  QImageReader reader;
+  PictureFileFormat fileType = PictureFileFormat::Other;
+  QSize headerSize;
+  QImage::Format headerFormat = QImage::Format_Invalid;
+};
+
 }  // namespace
+
+bool ReadPictureInfo(const uint8_t* bytes, size_t size, ImageInfo* info) {
+  if (!bytes) return false;
+  PictureReader picture(bytes, size);
+  if (!picture.ok()) return false;
+  QImage decoded;
+  if (!picture.reader.read(&decoded) || decoded.size() != picture.headerSize) return false;
+  if (info) {
+    *info = ImageInfo{uint32_t(decoded.width()),
+                      uint32_t(decoded.height()),
+                      1,
+                      1,
+                      picture.FileFormat(),
+                      ResourceKind::Texture,
+                      picture.fileType};
+  }
+  return true;
+}
 
 uint32_t NextPowerOfTwo(uint32_t n) {
   uint32_t p = 1;
@@ -83,26 +127,37 @@ uint32_t NextPowerOfTwo(uint32_t n) {
 }
 
 int CreateTextureFromFile(RenderDevice* device, const std::string& fileName, uint32_t width,
-                          uint32_t height, uint32_t, uint32_t usage, TextureFormat format,
-                          TexturePool pool, uint32_t filter, uint32_t, uint32_t colorKey,
-                          ImageInfo* info, void*, Texture** texture) {
+                          uint32_t height, uint32_t mipLevels, uint32_t usage, TextureFormat format,
+                          TexturePool pool, uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
+                          ImageInfo* info, void* palette, Texture** texture) {
   if (!texture) return DeviceResult::InvalidCall;
   *texture = nullptr;
   if (!device) return DeviceResult::InvalidCall;
-  const auto native = cp932::ToNativePath(fileName);
-  if (!native) return DeviceResult::InvalidData;
+  FileImage file;
+  if (!file.Load(fileName)) return DeviceResult::InvalidData;
+  return CreateTextureFromFileInMemory(device, file.data(), file.size(), width, height, mipLevels,
+                                       usage, format, pool, filter, mipFilter, colorKey, info,
+                                       palette, texture);
+}
 
-  QImageReader reader(QString::fromUtf8(native->data(), qsizetype(native->size())));
-  reader.setAutoTransform(false);  // the stored pixels, as they are in the file
-  const PictureFileFormat fileType = FileFormatOf(reader.format());
-  const QSize headerSize = reader.size();
-  const QImage::Format headerFormat = reader.imageFormat();
-  if (!headerSize.isValid() || headerFormat == QImage::Format_Invalid)
-    return DeviceResult::InvalidData;
+int CreateTextureFromFileInMemory(RenderDevice* device, const uint8_t* bytes, size_t size,
+                                  uint32_t width, uint32_t height, uint32_t, uint32_t usage,
+                                  TextureFormat format, TexturePool pool, uint32_t filter, uint32_t,
+                                  uint32_t colorKey, ImageInfo* info, void*, Texture** texture) {
+  if (!texture) return DeviceResult::InvalidCall;
+  *texture = nullptr;
+  if (!device) return DeviceResult::InvalidCall;
+  if (!bytes) return DeviceResult::InvalidData;
+  PictureReader source(bytes, size);
+  if (!source.ok()) return DeviceResult::InvalidData;
+  QImageReader& reader = source.reader;
+  const PictureFileFormat fileType = source.fileType;
+  const QSize headerSize = source.headerSize;
+  const QImage::Format headerFormat = source.headerFormat;
 
   const uint32_t pictureWidth = uint32_t(headerSize.width());
   const uint32_t pictureHeight = uint32_t(headerSize.height());
-  const TextureFormat fileFormat = FileTextureFormat(headerFormat);
+  const TextureFormat fileFormat = source.FileFormat();
   if (width == 0 || width == kDefaultSize) width = NextPowerOfTwo(pictureWidth);
   if (height == 0 || height == kDefaultSize) height = NextPowerOfTwo(pictureHeight);
   if (format == TextureFormat::Unknown) format = fileFormat;

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "app/files/path_lookup.h"
 #include "pilot/file_name.h"
 #include "pilot/folder_ops.h"
 #include "pilot/pilot_editor.h"
@@ -143,14 +144,18 @@ OpenResult OpenPilot(const std::string& scriptPath) {
   OpenResult result;
   PilotEditor::Instance().ClearPilot();
   std::string folder = FolderFromPath(scriptPath);
-  if (!folder.empty() && !EnterFolder(folder)) return result;
+  if (!folder.empty() && !EnterFolder(folder)) {
+    result.scriptFailure = "its folder cannot be entered";
+    return result;
+  }
   // Relative picture and sound paths of the script resolve against its folder, now current.
   ScriptReader reader;
   result.scriptRead = reader.ReadPilotScript(FileNameFromPath(scriptPath));
+  result.scriptFailure = reader.OpenFailure();
   PilotData& pilot = PilotEditor::Instance().pilot;
-  result.nameRead = ReadTextFile("pilot.txt", pilot.name);
+  result.nameRead = ReadTextFile(FindPathIgnoringCase("pilot.txt"), pilot.name);
   for (int n = 0; n < PilotData::kAnimationCount; ++n) {
-    ReadTextFile(MessageFileName(n), pilot.messages[n]);
+    ReadTextFile(FindPathIgnoringCase(MessageFileName(n)), pilot.messages[n]);
   }
   return result;
 }

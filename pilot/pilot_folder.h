@@ -42,10 +42,12 @@ std::optional<SaveMessage> SaveResultMessage(const SaveResult& result);
 void ReportSaveResult(const SaveResult& result, Window* owner);
 
 struct OpenResult {
-  bool scriptRead = false;  // the script could be opened
-  bool nameRead = false;    // "pilot.txt" was read into the name
+  bool scriptRead = false;    // the script could be opened
+  bool nameRead = false;      // "pilot.txt" was read into the name
+  std::string scriptFailure;  // why the script could not be opened, for people
 };
 // Empties the pilot (PilotEditor::ClearPilot), makes the script's folder current, reads the
-// script there, then the name from "pilot.txt" and message n from "n.txt". A path without a
-// folder is read in the current folder. Nothing is read when the folder cannot be entered.
+// script there, then the name from "pilot.txt" and message n from "n.txt" (looked up ignoring
+// letter case, as on Windows). A path without a folder is read in the current folder.
+// Nothing is read when the folder cannot be entered.
 OpenResult OpenPilot(const std::string& scriptPath);

@@ -1,4 +1,5 @@
 // ScriptReader::ReadPilotScript: executes a pilot script statement by statement.
+#include "app/files/path_lookup.h"
 #include "pilot/file_name.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"
@@ -9,6 +10,16 @@ namespace {
 
 void ShowReaderMessage(const std::string& text) {
   ShowMessage(nullptr, text, std::string(), MbButtons::Ok, MbIcon::None);
+}
+
+// Fills slot slot (when there is one) from the file the script names. The file is looked up
+// as Windows would, ignoring letter case; the slot keeps the name as the script writes it.
+template <typename Entry>
+void LoadSlot(Entry* entries, int count, int32_t slot, const std::string& path) {
+  if (slot < 0 || slot >= count) return;
+  Entry& entry = entries[slot];
+  entry.LoadFile(FindPathIgnoringCase(path));
+  entry.fileName = FileNameFromPath(path);
 }
 
 }  // namespace
@@ -54,26 +65,15 @@ void ScriptReader::ReadScript() {
       Advance(2);
     } else if (c == '\'') {
       SkipLine();
-    } else if (LooksAt("LoadPic")) {
+    } else if (LooksAt("LoadPic") || LooksAt("LoadOgg")) {
+      const bool picture = LooksAt("LoadPic");
       openArgument(7);
       int32_t slot = GetInt();
       ReadToken(path);
-      if (slot >= 0 && slot < editor.pictureCount) {
-        PictureEntry& entry = editor.pictures[slot];
-        entry.sprite.LoadPicture(path);
-        entry.LoadFileData(path);
-        entry.fileName = FileNameFromPath(path);
-      }
-      closeArgument();
-    } else if (LooksAt("LoadOgg")) {
-      openArgument(7);
-      int32_t slot = GetInt();
-      ReadToken(path);
-      if (slot >= 0 && slot < editor.soundCount) {
-        SoundEntry& entry = editor.sounds[slot];
-        entry.voice.LoadOggFile(path, false, 0);
-        entry.LoadFileData(path);
-        entry.fileName = FileNameFromPath(path);
+      if (picture) {
+        LoadSlot(editor.pictures.get(), editor.pictureCount, slot, path);
+      } else {
+        LoadSlot(editor.sounds.get(), editor.soundCount, slot, path);
       }
       closeArgument();
     } else if (LooksAt("Animation")) {

@@ -42,7 +42,11 @@ bool ScriptReader::Open(const std::string& path) {
   text.reset();
   std::memset(floatVars, 0, sizeof floatVars);
   FileImage image;
-  if (!image.Load(path)) return false;
+  if (!image.Load(path)) {
+    openFailure_ = image.Failure();
+    return false;
+  }
+  openFailure_.clear();
   OpenText(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
   return true;
 }

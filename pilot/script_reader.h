@@ -17,8 +17,10 @@ class ScriptReader {
 
   ScriptReader();
 
-  // Loads the whole file; false (and no text) when it cannot be read.
+  // Loads the whole file; false (and no text) when it cannot be read, with the reason in
+  // OpenFailure.
   bool Open(const std::string& path);
+  const std::string& OpenFailure() const { return openFailure_; }
   // Uses the given bytes as the script text (tests and callers that already hold the bytes).
   void OpenText(std::string_view bytes);
   void Close();
@@ -58,6 +60,7 @@ class ScriptReader {
   char token[kTokenSize];
 
  private:
+  std::string openFailure_;
   // Whether the character at p is a double-byte one; a lead byte right before the NUL is not.
   static bool IsDoubleByte(const char* p);
   int32_t ReadVariable(bool isFloat);

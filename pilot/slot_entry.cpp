@@ -2,36 +2,44 @@
 
 #include "app/files/file_access.h"
 
-bool LoadSlotFile(const std::string& path, uint32_t& size, std::unique_ptr<uint8_t[]>& data) {
-  data.reset();
-  size = 0;
-  FileHandle file;
-  if (!file.OpenRead(path)) return false;
-  uint32_t fileSize = file.Size();
-  // new[] of 0 bytes still gives a block, so an empty file counts as held.
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[fileSize]);
-  int64_t read = file.Read(bytes.get(), fileSize);
-  file.Close();
-  // A file that shrank while being read would leave stale bytes to be saved later.
-  if (read != fileSize) return false;
-  data = std::move(bytes);
-  size = fileSize;
+bool SlotFile::LoadFileData(const std::string& path) {
+  fileData.reset();
+  fileSize = 0;
+  FileImage image;
+  if (!image.Load(path)) return false;
+  fileSize = image.size();
+  fileData = image.TakeData();
+  // An image of an empty file has no block; the slot still holds the (empty) file.
+  if (!fileData) fileData = std::make_unique<uint8_t[]>(0);
   return true;
 }
 
-void PictureEntry::Clear() {
+void SlotFile::ClearFile() {
   directory.clear();
   fileName.clear();
   fileSize = 0;
   fileData.reset();
+}
+
+bool PictureEntry::LoadFile(const std::string& path) {
+  const bool read = LoadFileData(path);
+  sprite.LoadPicture(fileData.get(), fileSize);
+  return read;
+}
+
+void PictureEntry::Clear() {
+  ClearFile();
   sprite.Release();
 }
 
+bool SoundEntry::LoadFile(const std::string& path) {
+  const bool read = LoadFileData(path);
+  voice.LoadOggData(fileData.get(), fileSize, false, 0);
+  return read;
+}
+
 void SoundEntry::Clear() {
-  directory.clear();
-  fileName.clear();
-  fileSize = 0;
-  fileData.reset();
+  ClearFile();
   voice.Stop();
   voice.Release();
 }

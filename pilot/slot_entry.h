@@ -9,42 +9,49 @@
 #include "graphics/sprite.h"
 #include "sound/voice.h"
 
-// Replaces size and data with the file's bytes. False (size 0, no data) when the file cannot
-// be opened or read whole. An empty file gives present, empty data.
-bool LoadSlotFile(const std::string& path, uint32_t& size, std::unique_ptr<uint8_t[]>& data);
+// What both kinds of slot hold: where the file was added from, its name, and its bytes.
+struct SlotFile {
+  SlotFile() = default;
+  SlotFile(const SlotFile&) = delete;
+  SlotFile& operator=(const SlotFile&) = delete;
 
-struct PictureEntry {
-  PictureEntry() = default;
-  ~PictureEntry() { Clear(); }
-  PictureEntry(const PictureEntry&) = delete;
-  PictureEntry& operator=(const PictureEntry&) = delete;
-
-  bool LoadFileData(const std::string& path) { return LoadSlotFile(path, fileSize, fileData); }
-  // Empties names and bytes and releases the texture.
-  void Clear();
+  // Replaces size and data with the file's bytes. False (size 0, no data) when the file cannot
+  // be read whole. An empty file gives present, empty data.
+  bool LoadFileData(const std::string& path);
   bool HoldsFile() const { return fileData != nullptr; }
 
   std::string directory;
   std::string fileName;
-  Sprite sprite;
   uint32_t fileSize = 0;
   std::unique_ptr<uint8_t[]> fileData;
+
+ protected:
+  ~SlotFile() = default;
+  // Empties names and bytes.
+  void ClearFile();
 };
 
-struct SoundEntry {
-  SoundEntry() = default;
-  ~SoundEntry() { Clear(); }
-  SoundEntry(const SoundEntry&) = delete;
-  SoundEntry& operator=(const SoundEntry&) = delete;
+struct PictureEntry : SlotFile {
+  ~PictureEntry() { Clear(); }
 
-  bool LoadFileData(const std::string& path) { return LoadSlotFile(path, fileSize, fileData); }
+  // Reads the file once into the slot's bytes and makes the texture from those bytes (the
+  // sprite is empty when they are missing or do not decode). The result is LoadFileData's.
+  bool LoadFile(const std::string& path);
+  // Empties names and bytes and releases the texture.
+  void Clear();
+
+  Sprite sprite;
+};
+
+struct SoundEntry : SlotFile {
+  ~SoundEntry() { Clear(); }
+
+  // Reads the file once into the slot's bytes and decodes the voice from those bytes. The
+  // voice is neither stopped nor released first; when the bytes are missing or do not decode
+  // it keeps what it had. The result is LoadFileData's.
+  bool LoadFile(const std::string& path);
   // Empties names and bytes, then stops and releases the voice.
   void Clear();
-  bool HoldsFile() const { return fileData != nullptr; }
 
-  std::string directory;
-  std::string fileName;
   Voice voice;
-  uint32_t fileSize = 0;
-  std::unique_ptr<uint8_t[]> fileData;
 };

@@ -25,7 +25,7 @@ bool ReadTextFile(const std::string& path, std::string& text) {
   FileHandle file;
   if (!file.OpenRead(path)) return false;
   char buffer[kTextFileLimit + 1] = {};
-  uint32_t wanted = std::min<uint32_t>(file.Size(), kTextFileLimit);
+  const auto wanted = static_cast<uint32_t>(std::clamp<int64_t>(file.Size(), 0, kTextFileLimit));
   int64_t read = file.Read(buffer, wanted);
   file.Close();
   if (read < 0) return false;

@@ -53,7 +53,12 @@ std::optional<std::string> ToUtf8(std::string_view text) {
 
 std::optional<std::string> FromUtf8(std::string_view utf8) {
   thread_local Converter convert("CP932", "UTF-8");
-  return convert(utf8);
+  auto converted = convert(utf8);
+  // glibc maps some characters one way without counting them as approximated (U+00A5 to the
+  // byte 0x5C, a folder separator; U+301C to the full-width tilde ...): only a conversion that
+  // gives the input back is exact.
+  if (converted && ToUtf8(*converted) != utf8) return std::nullopt;
+  return converted;
 }
 
 std::string ToUtf8Lenient(std::string_view text) {

@@ -16,7 +16,8 @@ inline bool IsLeadByte(unsigned char b) {
 
 // Code page 932 bytes to UTF-8; nullopt when the bytes are not valid code page 932.
 std::optional<std::string> ToUtf8(std::string_view text);
-// UTF-8 to code page 932; nullopt when a character has no code page 932 form (never replaced).
+// UTF-8 to code page 932; nullopt when a character has no exact code page 932 form: a
+// conversion that would not give the same text back is refused, never approximated.
 std::optional<std::string> FromUtf8(std::string_view utf8);
 
 // UTF-8 for showing a text that may hold bytes which do not decode: each such character

@@ -1,86 +1,200 @@
 #include "sound/ogg_decoder.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
-#include <new>
 
-#include "platform/cp932.h"
+#include "app/files/file_access.h"
 
 namespace {
 
 // ov_read takes its room as an int, and the RIFF sizes must stay 32-bit.
 constexpr double kMaxCapacity = std::numeric_limits<int32_t>::max() - kClipHeaderSize;
+// How far ahead of the decoded data the block is made writable. The block is sized from the
+// duration the file claims, which a damaged or hostile file can overstate by gigabytes; only
+// pages that data reaches are ever touched, and the rest is given back at the end.
+constexpr size_t kCommitAhead = size_t{256} << 10;
 
-// The read loop fills the whole block once; faulting its pages in one go instead of one trap
-// per page is a good part of the decoding time of a long clip. Advisory: older systems
-// simply fault page by page.
-void PrefaultForWriting(uint8_t* block, size_t size) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr uintptr_t kPage = 4096;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kPage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-  (void)block;
-  (void)size;
-#endif
+size_t PageSize() {
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  return page;
 }
 
-}  // namespace
+size_t RoundUpToPage(size_t n) { return (n + PageSize() - 1) / PageSize() * PageSize(); }
 
-std::optional<ClipImage> DecodeOggFile(const std::string& path) {
-  const auto native = cp932::ToNativePath(path);
-  if (!native) return std::nullopt;
-  FILE* file = std::fopen(native->c_str(), "rb");
-  if (!file) return std::nullopt;
-
-  OggVorbis_File decoder;
-  if (ov_open(file, &decoder, nullptr, 0) < 0) {
-    std::fclose(file);  // a failed open leaves the stream to us
-    return std::nullopt;
+// Address space for a block of capacity bytes, none of it usable (or counted as used) until
+// Commit makes it so.
+class ReservedBlock {
+ public:
+  explicit ReservedBlock(size_t capacity) : reserved_(RoundUpToPage(capacity)) {
+    void* base =
+        ::mmap(nullptr, reserved_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    base_ = base == MAP_FAILED ? nullptr : static_cast<uint8_t*>(base);
   }
-  // From here on ov_clear closes the file.
-  const vorbis_info* info = ov_info(&decoder, -1);
-  if (!info) {
+  ~ReservedBlock() {
+    if (base_) ::munmap(base_, reserved_);
+  }
+  ReservedBlock(const ReservedBlock&) = delete;
+  ReservedBlock& operator=(const ReservedBlock&) = delete;
+
+  uint8_t* base() const { return base_; }
+  size_t committed() const { return committed_; }
+
+  // Makes the first end bytes writable (whole pages, within the reservation).
+  bool Commit(size_t end) {
+    end = std::min(RoundUpToPage(end), reserved_);
+    if (end <= committed_) return true;
+    uint8_t* from = base_ + committed_;
+    if (::mprotect(from, end - committed_, PROT_READ | PROT_WRITE) != 0) return false;
+#ifdef MADV_POPULATE_WRITE
+    // The decoder fills these pages next; faulting them in one go instead of one trap per page
+    // is a good part of the decoding time of a long clip. Advisory: older systems fault.
+    ::madvise(from, end - committed_, MADV_POPULATE_WRITE);
+#endif
+    committed_ = end;
+    return true;
+  }
+
+  // Gives back every page past the first keep bytes and hands the rest over.
+  std::unique_ptr<uint8_t[], ClipBlockRelease> Keep(size_t keep) {
+    keep = RoundUpToPage(keep);
+    if (keep < reserved_) ::munmap(base_ + keep, reserved_ - keep);
+    std::unique_ptr<uint8_t[], ClipBlockRelease> block(base_, ClipBlockRelease{keep});
+    base_ = nullptr;
+    return block;
+  }
+
+ private:
+  size_t reserved_;
+  size_t committed_ = 0;
+  uint8_t* base_ = nullptr;
+};
+
+// libvorbisfile's view of a file already in memory.
+struct MemoryStream {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+};
+
+size_t ReadMemory(void* destination, size_t size, size_t count, void* source) {
+  auto* stream = static_cast<MemoryStream*>(source);
+  if (size == 0) return 0;
+  const size_t items = std::min(count, (stream->size - stream->at) / size);
+  if (items) std::memcpy(destination, stream->data + stream->at, items * size);
+  stream->at += items * size;
+  return items;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+  auto* stream = static_cast<MemoryStream*>(source);
+  const ogg_int64_t base = whence == SEEK_SET   ? 0
+                           : whence == SEEK_CUR ? ogg_int64_t(stream->at)
+                                                : ogg_int64_t(stream->size);
+  const ogg_int64_t to = base + offset;
+  if (to < 0 || to > ogg_int64_t(stream->size)) return -1;
+  stream->at = static_cast<size_t>(to);
+  return 0;
+}
+
+long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->at); }
+
+// libvorbisfile's view of an open file; ov_clear closes it through CloseFile.
+size_t ReadFile(void* destination, size_t size, size_t count, void* source) {
+  if (size == 0 || count == 0) return 0;
+  auto* file = static_cast<FileHandle*>(source);
+  const size_t wanted = std::min<size_t>(size * count, std::numeric_limits<uint32_t>::max());
+  const int64_t got = file->Read(destination, static_cast<uint32_t>(wanted / size * size));
+  return got <= 0 ? 0 : static_cast<size_t>(got) / size;
+}
+
+int SeekFile(void* source, ogg_int64_t offset, int whence) {
+  return static_cast<FileHandle*>(source)->Seek(offset, whence) < 0 ? -1 : 0;
+}
+
+int CloseFile(void* source) {
+  static_cast<FileHandle*>(source)->Close();
+  return 0;
+}
+
+long TellFile(void* source) {
+  return static_cast<long>(static_cast<FileHandle*>(source)->Seek(0, SEEK_CUR));
+}
+
+// Decodes from an opened decoder and clears it (which closes the source) on every path.
+std::optional<ClipImage> DecodeOpened(OggVorbis_File& decoder) {
+  auto fail = [&]() -> std::optional<ClipImage> {
     ov_clear(&decoder);
     return std::nullopt;
-  }
+  };
+  const vorbis_info* info = ov_info(&decoder, -1);
+  if (!info) return fail();
   const uint16_t channels = static_cast<uint16_t>(info->channels);
   const uint32_t rate = static_cast<uint32_t>(info->rate);
   const double seconds = ov_time_total(&decoder, -1);
   const double capacity = std::ceil(
       seconds * (static_cast<double>(info->channels) * static_cast<double>(info->rate)) * 2);
-  if (!(capacity >= 0 && capacity <= kMaxCapacity)) {  // NaN fails too
-    ov_clear(&decoder);
-    return std::nullopt;
-  }
-  const int room = static_cast<int>(capacity);
-  ClipImage clip;
-  clip.bytes.reset(new (std::nothrow) uint8_t[kClipHeaderSize + static_cast<uint32_t>(room)]);
-  if (!clip.bytes) {
-    ov_clear(&decoder);
-    return std::nullopt;
-  }
+  if (!(capacity >= 0 && capacity <= kMaxCapacity)) return fail();  // NaN fails too
+  const auto room = static_cast<size_t>(capacity);
+  ReservedBlock block(kClipHeaderSize + room);
+  if (!block.base() || !block.Commit(kClipHeaderSize + std::min(room, kCommitAhead))) return fail();
 
   // Opening a chained file can leave the decoder past a short first link; read from the start.
   if (ov_seekable(&decoder) && ov_pcm_tell(&decoder) != 0) ov_pcm_seek(&decoder, 0);
 
-  uint8_t* pcm = clip.bytes.get() + kClipHeaderSize;
-  PrefaultForWriting(pcm, static_cast<size_t>(room));
-  int total = 0;
+  uint8_t* pcm = block.base() + kClipHeaderSize;
+  size_t total = 0;
   int link = 0;
   for (;;) {
-    const long got =
-        ov_read(&decoder, reinterpret_cast<char*>(pcm + total), room - total, 0, 2, 1, &link);
+    // The room offered is never less than what the claimed length leaves or half of
+    // kCommitAhead, so the loop ends where it would over one block of the whole size.
+    const size_t wanted = std::min(room, total + kCommitAhead / 2);
+    if (block.committed() < kClipHeaderSize + wanted &&
+        !block.Commit(kClipHeaderSize + std::min(room, total + kCommitAhead)))
+      return fail();
+    const size_t writable = std::min(block.committed() - kClipHeaderSize, room) - total;
+    const long got = ov_read(&decoder, reinterpret_cast<char*>(pcm + total),
+                             static_cast<int>(writable), 0, 2, 1, &link);
     if (got <= 0) break;
-    total += static_cast<int>(got);
+    total += static_cast<size_t>(got);
   }
+  ClipImage clip;
   clip.total = static_cast<uint32_t>(total);
-  WriteClipHeader(clip.bytes.get(), channels, rate, clip.total);
+  WriteClipHeader(block.base(), channels, rate, clip.total);
+  clip.bytes = block.Keep(kClipHeaderSize + total);
   ov_clear(&decoder);
   return clip;
+}
+
+}  // namespace
+
+void ClipBlockRelease::operator()(uint8_t* block) const {
+  if (block) ::munmap(block, mapped);
+}
+
+std::optional<ClipImage> DecodeOggFile(const std::string& path) {
+  FileHandle file;
+  if (!file.OpenRead(path)) return std::nullopt;
+  OggVorbis_File decoder;
+  const ov_callbacks callbacks{ReadFile, SeekFile, CloseFile, TellFile};
+  if (ov_open_callbacks(&file, &decoder, nullptr, 0, callbacks) < 0) {
+    file.Close();  // a failed open leaves the source to us
+    return std::nullopt;
+  }
+  return DecodeOpened(decoder);
+}
+
+std::optional<ClipImage> DecodeOggData(const uint8_t* bytes, size_t size) {
+  if (!bytes) return std::nullopt;
+  MemoryStream stream{bytes, size};
+  OggVorbis_File decoder;
+  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  if (ov_open_callbacks(&stream, &decoder, nullptr, 0, callbacks) < 0) return std::nullopt;
+  return DecodeOpened(decoder);
 }

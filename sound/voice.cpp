@@ -29,6 +29,13 @@ bool Voice::LoadOggFile(const std::string& path, bool with3D, int copies) {
   return CreateBuffers(clip->Source(), with3D, copies);
 }
 
+bool Voice::LoadOggData(const uint8_t* bytes, size_t size, bool with3D, int copies) {
+  if (!SoundManager::Instance().Device()) return false;
+  const std::optional<ClipImage> clip = DecodeOggData(bytes, size);
+  if (!clip) return false;
+  return CreateBuffers(clip->Source(), with3D, copies);
+}
+
 bool Voice::CreateBuffers(const WaveSource& source, bool with3D, int copies) {
   SoundDevice* device = SoundManager::Instance().Device();
   if (!device) return false;
@@ -37,7 +44,7 @@ bool Voice::CreateBuffers(const WaveSource& source, bool with3D, int copies) {
   SoundBufferDesc desc;
   desc.flags = kClipFlags | (with3D ? kBufferCtrl3D : 0);
   desc.bufferBytes = source.size;
-  desc.format = source.format;
+  desc.format = &source.format;
   SoundBuffer* first = nullptr;
   if (!Succeeded(device->CreateSoundBuffer(desc, &first))) return Fail(t.dsSecondaryFailed);
 

@@ -1,6 +1,8 @@
 // One playable voice clip: its buffers in a priority list and the cursor of the next play.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "sound/priority_list.h"
@@ -22,6 +24,8 @@ class Voice {
   // Decodes the Ogg Vorbis file and creates its buffers; false when there is no sound device,
   // the file does not decode, or a buffer cannot be made (that failure shows its message).
   bool LoadOggFile(const std::string& path, bool with3D, int copies);
+  // The same from the bytes of an Ogg Vorbis file already in memory; null bytes fail.
+  bool LoadOggData(const uint8_t* bytes, size_t size, bool with3D, int copies);
   bool CreateBuffers(const WaveSource& source, bool with3D, int copies);
   // Starts the cursor's buffer from position 0 at the group's volume; null when empty.
   VoiceBuffer* Play(int group, bool loop);

@@ -33,6 +33,11 @@ void WriteClipHeader(uint8_t* image, uint16_t channels, uint32_t rate, uint32_t 
   Put32(image + 42, total);
 }
 
+WaveSource::WaveSource(const uint8_t* image, uint32_t total)
+    : data(image + kClipHeaderSize), size(total) {
+  std::memcpy(&format, image + kClipFormatOffset, sizeof format);
+}
+
 uint32_t WaveSource::Read(void* destination, uint32_t count) const {
   uint32_t copied = std::min(count, size);
   if (copied) std::memcpy(destination, data, copied);

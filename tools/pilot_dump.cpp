@@ -1,11 +1,6 @@
 #include "tools/pilot_dump.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-
+#include "graphics/texture_loader.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "sound/ogg_decoder.h"
@@ -19,27 +14,15 @@ struct ClipFacts {
   int64_t pcmBytes = 0;
 };
 
-// Decodes the bytes the slot holds (the script's path is not kept by the slot), through a
-// temporary file because the decoder reads files.
+// Decodes the bytes the slot holds, as the editor's voice does.
 ClipFacts DecodeHeldClip(const SoundEntry& entry) {
   ClipFacts facts;
-  if (!entry.HoldsFile()) return facts;
-  std::string path = (std::filesystem::temp_directory_path() / "pilot-tool-XXXXXX").string();
-  int fd = ::mkstemp(path.data());
-  if (fd < 0) return facts;
-  bool written =
-      ::write(fd, entry.fileData.get(), entry.fileSize) == static_cast<ssize_t>(entry.fileSize);
-  ::close(fd);
-  auto cp932Path = cp932::FromNativePath(path);
-  if (written && cp932Path) {
-    if (auto clip = DecodeOggFile(*cp932Path)) {
-      WaveSource source = clip->Source();
-      facts.channels = source.format->channels;
-      facts.rate = static_cast<int>(source.format->samplesPerSec);
-      facts.pcmBytes = clip->total;
-    }
+  if (auto clip = DecodeOggData(entry.fileData.get(), entry.fileSize)) {
+    const WaveSource source = clip->Source();
+    facts.channels = source.format.channels;
+    facts.rate = static_cast<int>(source.format.samplesPerSec);
+    facts.pcmBytes = clip->total;
   }
-  ::unlink(path.c_str());
   return facts;
 }
 
@@ -74,13 +57,15 @@ std::string DumpPilotJson(const RecordingModalHost& host) {
   for (int i = 0; i < editor.pictureCount; ++i) {
     const PictureEntry& entry = editor.pictures[i];
     if (entry.fileName.empty()) continue;
-    bool loaded = entry.sprite.texture != nullptr;
+    // What the texture loader would report, learnt without a rendering device.
+    ImageInfo info{};
+    const bool loaded = ReadPictureInfo(entry.fileData.get(), entry.fileSize, &info);
     json.BeginObject();
     SlotCommon(json, i, entry.fileName, entry.fileSize, entry.HoldsFile());
     json.Key("width");
-    json.Number(loaded ? entry.sprite.imageInfo.Width : 0);
+    json.Number(loaded ? info.Width : 0);
     json.Key("height");
-    json.Number(loaded ? entry.sprite.imageInfo.Height : 0);
+    json.Number(loaded ? info.Height : 0);
     json.EndObject();
   }
   json.EndArray();

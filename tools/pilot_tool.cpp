@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "graphics/direct_graphics.h"
-#include "graphics/testing/memory_window.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 #include "platform/cp932.h"
@@ -50,19 +48,16 @@ int main(int argc, char** argv) {
   RecordingModalHost host;
   ScopedModalHost hostGuard(&host);
 
-  // As in the editor, the pilot exists before the device, so at exit its sprites are
-  // released after the device is gone.
+  // No rendering device: slots keep their files' bytes, which is all dump and save need
+  // (dump learns a picture's size from its bytes).
   PilotEditor& editor = PilotEditor::Instance();
   editor.CreatePictureSlots(PilotEditor::kSlotCount);
   editor.CreateSoundSlots(PilotEditor::kSlotCount);
-  // Sprites load only on a device; the editor's preview size serves.
-  MemoryWindow window(200, 150);
-  DirectGraphics::Instance().InitDevice(&window, 200, 150);
 
   OpenResult opened = OpenPilot(*script);
   if (!opened.scriptRead) {
-    std::fprintf(stderr, "pilot-tool: cannot open the script %s\n", argv[2]);
-    DirectGraphics::Instance().Shutdown();
+    std::fprintf(stderr, "pilot-tool: cannot open the script %s: %s\n", argv[2],
+                 opened.scriptFailure.c_str());
     return kUsageOrOpenError;
   }
 
@@ -82,6 +77,5 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  DirectGraphics::Instance().Shutdown();
   return status;
 }

@@ -1,12 +1,19 @@
 #include "app/files/file_access.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+
+#include "app/files/path_lookup.h"
 
 namespace {
 
@@ -99,6 +106,103 @@ TEST_F(FileAccess, BackslashPathsAndJapaneseNames) {
   FileImage image;
   EXPECT_TRUE(image.Load(dir_ + "\\\x83\x5c\\\x95\x5c.txt"));
   EXPECT_EQ(image.size(), 1u);
+}
+
+// Nothing but a regular file is read, and refusing never waits: a FIFO without a writer
+// would block a plain open for ever.
+TEST_F(FileAccess, OnlyRegularFilesAreReadAndNeverWaitedFor) {
+  ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir((dir_ + "/folder").c_str(), 0755), 0);
+  const std::string socketPath = dir_ + "/socket";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  const std::string cases[] = {dir_ + "/fifo", dir_ + "/folder", "/dev/zero", socketPath};
+  for (const std::string& path : cases) {
+    alarm(10);  // a blocking open must fail the test, not hang it
+    const auto start = std::chrono::steady_clock::now();
+    FileImage image;
+    EXPECT_FALSE(image.Load(path)) << path;
+    EXPECT_EQ(image.data(), nullptr);
+    EXPECT_FALSE(image.Failure().empty()) << path;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << path;
+    alarm(0);
+  }
+  ::close(listener);
+}
+
+TEST_F(FileAccess, FailuresKeepTheirReason) {
+  FileImage image;
+  EXPECT_FALSE(image.Load(dir_ + "/missing"));
+  EXPECT_EQ(image.Failure(), std::strerror(ENOENT));
+  ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0644), 0);
+  EXPECT_FALSE(image.Load(dir_ + "/fifo"));
+  EXPECT_EQ(image.Failure(), "not a regular file");
+  EXPECT_FALSE(image.Load(std::string("\x81", 1)));  // a lone lead byte names nothing
+  EXPECT_EQ(image.Failure(), "the name is not code page 932 text");
+  EXPECT_TRUE(image.Load(Write("good", "x")));
+  EXPECT_EQ(image.Failure(), "");
+}
+
+// A size that does not fit in 32 bits must not be cut to its low bits (4 GiB + 100 bytes would
+// read as a 100-byte file). The file is sparse, so the test needs no disk space.
+TEST_F(FileAccess, FilesOf4GiBOrMoreAreUnreadable) {
+  const std::string path = Write("huge.png", "");
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, (off_t{1} << 32) + 100), 0);
+  ::close(fd);
+  FileImage image;
+  EXPECT_FALSE(image.Load(path));
+  EXPECT_EQ(image.size(), 0u);
+  EXPECT_EQ(image.data(), nullptr);
+  EXPECT_EQ(image.Failure(), "4 GiB or larger");
+}
+
+class PathLookup : public FileAccess {
+ protected:
+  std::string Find(const std::string& path) { return FindPathIgnoringCase(dir_ + "/" + path); }
+  std::string At(const std::string& path) { return dir_ + "/" + path; }
+};
+
+TEST_F(PathLookup, ExactNameWins) {
+  ASSERT_EQ(mkdir(At("pic").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(At("PIC").c_str(), 0755), 0);
+  Write("pic/a.png", "lower");
+  Write("PIC/A.png", "upper");
+  Write("PIC/a.png", "mixed");
+  EXPECT_EQ(Find("pic/a.png"), At("pic/a.png"));
+  EXPECT_EQ(Find("PIC/a.png"), At("PIC/a.png"));
+  // Folder by folder: PIC exists exactly, so A.PNG is looked up in it.
+  EXPECT_EQ(Find("PIC/A.PNG"), At("PIC/A.png"));
+}
+
+TEST_F(PathLookup, OneCaseOnlyMatchIsFoundFolderByFolder) {
+  ASSERT_EQ(mkdir(At("pic").c_str(), 0755), 0);
+  Write("pic/base.png", "x");
+  // As a script written on Windows says it, with a backslash.
+  EXPECT_EQ(FindPathIgnoringCase(dir_ + "\\Pic\\Base.PNG"), At("pic/base.png"));
+  EXPECT_EQ(Find("PIC/BASE.png"), At("pic/base.png"));
+  ASSERT_EQ(mkdir(At("\xE3\x82\xBD").c_str(), 0755), 0);  // a folder named ソ (0x83 0x5C)
+  Write("\xE3\x82\xBD/Face.png", "x");
+  EXPECT_EQ(Find("\x83\x5C/face.PNG"), dir_ + "/\x83\x5C/Face.png");
+}
+
+TEST_F(PathLookup, SeveralCaseOnlyMatchesGiveTheFirstInByteOrder) {
+  Write("a.PNG", "1");
+  Write("A.png", "2");
+  Write("A.PNG", "3");
+  EXPECT_EQ(Find("a.png"), At("A.PNG"));
+}
+
+TEST_F(PathLookup, NoMatchLeavesThePathAsItWas) {
+  Write("a.png", "x");
+  EXPECT_EQ(Find("a"), dir_ + "/a");  // never a name with something added
+  EXPECT_EQ(Find("pic/a.png"), dir_ + "/pic/a.png");
+  EXPECT_EQ(FindPathIgnoringCase("b.png"), "b.png");
 }
 
 }  // namespace

@@ -101,6 +101,30 @@ TEST_F(FileCommands, ScriptErrorsAreShownAndTheOpenGoesOn) {
   EXPECT_EQ(editor.pilot.animations[0][0].wait, 7);
 }
 
+// A script repeating a fault must not bury the editor under boxes: each distinct message of
+// one open is shown once, and the next open shows them again.
+TEST_F(FileCommands, RepeatedScriptMessagesAreShownOncePerOpen) {
+  ASSERT_EQ(mkdir((folder / "r").c_str(), 0755), 0);
+  std::string script;
+  for (int i = 0; i < 2000; ++i) script += "Animation(10)\r\n#1;\r\n";
+  script += "Animation(@int[250])\r\nAnimation(@int[300])\r\n#4;\r\nBogus\r\n";
+  fixtures::WriteFile(folder / "r/pilot.spt", script);
+  const std::vector<std::pair<std::string, std::string>> once = {
+      {"不正なAnimeNo", ""}, {"変数番号が不正", "GetInt"}, {"不明なスクリプト。読み込み中断", ""}};
+  for (int open = 1; open <= 2; ++open) {
+    modal.openAnswers.push_back(OpenFileChoice{folder / "r", {"pilot.spt"}});
+    ChooseMenuItem(*dialog, ids::kMenuOpen);
+    ASSERT_EQ(modal.messages.size(), once.size() * open);
+    for (size_t i = 0; i < once.size(); ++i) {
+      const auto& shown = modal.messages[once.size() * (open - 1) + i];
+      EXPECT_EQ(Utf8(shown.text), once[i].first);
+      EXPECT_EQ(Utf8(shown.caption), once[i].second);
+    }
+    EXPECT_EQ(editor.pilot.animations[0].size(), 1u);  // reading went on after each message
+    EXPECT_EQ(editor.pilot.animations[0][0].wait, 4);
+  }
+}
+
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
   editor.pilot.animations[0][0].wait = 42;
   ChooseMenuItem(*dialog, ids::kMenuOpen);

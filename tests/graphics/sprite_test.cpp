@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 
 #include "fixtures.h"
 #include "graphics/texture_loader.h"
@@ -257,6 +258,38 @@ TEST_F(SpriteTest, CodePage932FileNamesLoad) {
   Sprite sprite;
   EXPECT_EQ(sprite.LoadPicture(*name), 1);
   EXPECT_EQ(sprite.sourceRect.bottom, 6);
+}
+
+// A slot's picture is made from the bytes the slot read; it is the picture the file gives, and
+// what it reports about the picture is known without a device.
+TEST_F(SpriteTest, PictureFromBytesInMemory) {
+  for (const char* name : {"m.png", "m.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = pictures.Write(name, PositionPicture(70, 9));
+    QFile read(QString::fromStdString(file));
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QByteArray bytes = read.readAll();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    Sprite fromFile, fromBytes;
+    ASSERT_EQ(fromFile.LoadPicture(file), 1);
+    ASSERT_EQ(fromBytes.LoadPicture(data, size_t(bytes.size())), 1);
+    EXPECT_EQ(std::memcmp(&fromBytes.imageInfo, &fromFile.imageInfo, sizeof(ImageInfo)), 0);
+    EXPECT_EQ(fromBytes.sourceRect.right, 70);
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 128; ++x)
+        ASSERT_EQ(fromBytes.texture->Texel(x, y), fromFile.texture->Texel(x, y)) << x << "," << y;
+
+    ImageInfo info{};  // learnt without any device
+    ASSERT_TRUE(ReadPictureInfo(data, size_t(bytes.size()), &info));
+    EXPECT_EQ(std::memcmp(&info, &fromFile.imageInfo, sizeof(ImageInfo)), 0);
+    EXPECT_FALSE(ReadPictureInfo(data, size_t(bytes.size()) / 2, &info));  // cut short
+    EXPECT_FALSE(ReadPictureInfo(nullptr, 0, &info));
+  }
+  Sprite sprite;
+  ASSERT_EQ(sprite.LoadPicture(pictures.Write("p.png", PositionPicture(4, 4))), 1);
+  EXPECT_EQ(sprite.LoadPicture(nullptr, 0), 0);  // a slot without bytes: empty, no old picture
+  EXPECT_EQ(sprite.texture, nullptr);
+  EXPECT_EQ(sprite.sourceRect.right, 0);
 }
 
 TEST_F(SpriteTest, LoaderParametersBeyondTheEditors) {

@@ -1,10 +1,13 @@
 // pilot-tool on real pilot folders: pictures made with QImage, clips with libvorbisenc.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "tests/pilot/pilot_test.h"
@@ -16,9 +19,11 @@ struct ToolRun {
   std::string out;
 };
 
-ToolRun RunTool(const std::string& arguments) {
+// Standard error is dropped, or read after standard output with errorsToo.
+ToolRun RunTool(const std::string& arguments, bool errorsToo = false) {
   ToolRun run;
-  std::string command = std::string(PILOT_TOOL) + " " + arguments + " 2>/dev/null";
+  std::string command =
+      std::string(PILOT_TOOL) + " " + arguments + (errorsToo ? " 2>&1" : " 2>/dev/null");
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -130,6 +135,46 @@ TEST_F(PilotToolTest, MissingScriptExitsWithTwo) {
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(run.out.empty());
   EXPECT_EQ(RunTool("dump").status, 2);
+}
+
+// After the fixed message, standard error says why the script could not be read.
+TEST_F(PilotToolTest, UnreadableScriptNamesTheReason) {
+  std::filesystem::create_directories(dir / "p");
+  ASSERT_EQ(::mkfifo((dir / "p/fifo.spt").c_str(), 0644), 0);
+  const struct {
+    std::string script, reason;
+  } cases[] = {
+      {dir / "p/missing.spt", std::strerror(ENOENT)},
+      {dir / "p/fifo.spt", "not a regular file"},
+      {dir / "p", std::strerror(EISDIR)},
+      {dir / "none/pilot.spt", "its folder cannot be entered"},
+  };
+  for (const auto& c : cases) {
+    ToolRun run = RunTool("dump " + Quote(c.script), true);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "pilot-tool: cannot open the script " + c.script + ": " + c.reason + "\n");
+  }
+}
+
+// "¥" would become the byte 0x5C, a folder separator: x¥y/pilot.spt must not read x/y/pilot.spt.
+TEST_F(PilotToolTest, ArgumentThatCodePage932CannotHoldExactlyIsRefused) {
+  std::filesystem::create_directories(dir / "x/y");
+  fixtures::WriteFile(dir / "x/y/pilot.spt", "Animation(1)#5;");
+  const std::string argument = dir / "x¥y/pilot.spt";
+  ToolRun run = RunTool("dump " + Quote(argument), true);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "pilot-tool: " + argument + ": not representable in code page 932\n");
+}
+
+// The editor shows a repeated message once per open; the tool lists every one.
+TEST_F(PilotToolTest, DumpListsEveryMessageShown) {
+  std::string script;
+  for (int i = 0; i < 300; ++i) script += "Animation(10)\r\n";
+  fixtures::WriteFile(dir / "pilot.spt", script);
+  ToolRun run = RunTool("dump " + Quote(dir / "pilot.spt"));
+  ASSERT_EQ(run.status, 0);
+  QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+  EXPECT_EQ(dump["messagesShown"].toArray().size(), 300);
 }
 
 TEST_F(PilotToolTest, SaveWritesThePilotFolderAsTheEditorWould) {

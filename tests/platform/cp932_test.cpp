@@ -17,6 +17,34 @@ TEST(Cp932, RefusesWhatItCannotRepresent) {
   EXPECT_FALSE(cp932::ToUtf8(std::string("\x81", 1)));  // lone lead byte
 }
 
+// glibc's converter maps these one way to other characters without saying so; taking them
+// would change a name (U+00A5 even into the folder separator 0x5C).
+TEST(Cp932, RefusesCharactersThatWouldComeBackChanged) {
+  const char* oneWay[] = {
+      "\u00A5",  // YEN SIGN
+      "\u301C",  // WAVE DASH
+      "\u2014",  // EM DASH
+      "\u2016",  // DOUBLE VERTICAL LINE
+      "\u2212",  // MINUS SIGN
+      "\u203E",  // OVERLINE
+      "\u00A2",  // CENT SIGN
+      "\u00A3",  // POUND SIGN
+      "\u00AC",  // NOT SIGN
+  };
+  for (const char* character : oneWay) {
+    EXPECT_FALSE(cp932::FromUtf8(character)) << character;
+    EXPECT_FALSE(cp932::FromNativePath(std::string("x") + character + "y/pilot.spt")) << character;
+  }
+  // Their code page 932 look-alikes convert both ways.
+  const char* exact[] = {"\uFFE5", "\uFF5E", "\u2015", "\u2225", "\uFF0D",
+                         "\uFFE3", "\uFFE0", "\uFFE1", "\uFFE2", "\\"};
+  for (const char* character : exact) {
+    auto bytes = cp932::FromUtf8(character);
+    ASSERT_TRUE(bytes) << character;
+    EXPECT_EQ(cp932::ToUtf8(*bytes), std::optional<std::string>(character)) << character;
+  }
+}
+
 TEST(Cp932, NativePathSeparators) {
   struct Case {
     std::string cp932;

@@ -1,6 +1,8 @@
 #include "sound/ogg_decoder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <cstring>
@@ -32,12 +34,20 @@ double RelativeError(const ClipImage& clip, const std::vector<int16_t>& original
 
 class DecodeOgg : public ::testing::Test {
  protected:
-  // Decodes bytes written to a file, checking that no descriptor is left behind.
+  // Decodes bytes written to a file, checking that no descriptor is left behind, and checks
+  // that decoding the same bytes from memory gives the same clip.
   std::optional<ClipImage> Decode(const std::string& bytes) {
     const std::string path = fixtures::WriteFile(dir.File("clip.ogg"), bytes);
     const int before = fixtures::OpenDescriptors();
     auto clip = DecodeOggFile(path);
     EXPECT_EQ(fixtures::OpenDescriptors(), before);
+    const auto fromMemory =
+        DecodeOggData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(fromMemory.has_value(), clip.has_value());
+    if (clip && fromMemory) {
+      EXPECT_EQ(fromMemory->total, clip->total);
+      EXPECT_EQ(std::memcmp(fromMemory->bytes.get(), clip->bytes.get(), 46 + clip->total), 0);
+    }
     return clip;
   }
   fixtures::TempDir dir;
@@ -61,9 +71,9 @@ void ExpectHeader(const ClipImage& clip, uint16_t channels, uint32_t rate) {
   EXPECT_EQ(clip.total % (channels * 2u), 0u);
 
   const WaveSource source = clip.Source();
-  EXPECT_EQ(source.format->channels, channels);
-  EXPECT_EQ(source.format->samplesPerSec, rate);
-  EXPECT_EQ(source.format->blockAlign, channels * 2);
+  EXPECT_EQ(source.format.channels, channels);
+  EXPECT_EQ(source.format.samplesPerSec, rate);
+  EXPECT_EQ(source.format.blockAlign, channels * 2);
   EXPECT_EQ(source.data, clip.bytes.get() + 46);
   EXPECT_EQ(source.size, clip.total);
 }
@@ -149,6 +159,54 @@ TEST_F(DecodeOgg, PathIsCodePage932WithBackslashSeparators) {
   const auto clip = DecodeOggFile(dir.path() + "\\" + folder + "\\" + cp932::Literal("音.ogg"));
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->total, 16000u);
+}
+
+// Ogg's page checksum: CRC-32 with the polynomial 0x04C11DB7, unreflected, starting at 0,
+// over the whole page with its checksum field zeroed.
+uint32_t OggPageCrc(const std::string& page) {
+  uint32_t crc = 0;
+  for (unsigned char byte : page) {
+    crc ^= uint32_t(byte) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// The last page's granule position says how long the stream is; a file may claim far more
+// than it holds. The clip is sized by the claim, but only what decodes may take memory.
+TEST_F(DecodeOgg, ClaimedLengthBeyondTheDataTakesOnlyTheDecodedSize) {
+  const auto tone = Tone(2, 44100, 100000);
+  std::string ogg = EncodeOgg(2, 44100, tone);
+  // The first audio page's granule position sets where the stream starts, so the claim is
+  // made by a last page that is not also the first audio page.
+  ASSERT_GE(fixtures::PageOffsets(ogg).size(), 4u);
+  const size_t last = fixtures::PageOffsets(ogg).back();
+  const uint64_t claimed = uint64_t{44100} * 3 * 3600;  // three hours: about 1.9 GB of PCM
+  for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = static_cast<char>(claimed >> (8 * i));
+  const auto segments = static_cast<unsigned char>(ogg[last + 26]);
+  size_t length = 27 + segments;
+  for (size_t i = 0; i < segments; ++i) length += static_cast<unsigned char>(ogg[last + 27 + i]);
+  std::memset(&ogg[last + 22], 0, 4);
+  const uint32_t crc = OggPageCrc(ogg.substr(last, length));
+  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = static_cast<char>(crc >> (8 * i));
+  const std::string path = fixtures::WriteFile(dir.File("claims.ogg"), ogg);
+  OggVorbis_File check;  // the fixture does claim hours
+  ASSERT_EQ(ov_fopen(path.c_str(), &check), 0);
+  EXPECT_GT(ov_time_total(&check, -1), 3 * 3600 - 1.0);
+  ov_clear(&check);
+
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const auto clip = DecodeOggFile(path);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  ASSERT_TRUE(clip);
+  // Without an honest end the last block is not trimmed: a little more than the tone.
+  EXPECT_GE(clip->total, tone.size() * 2);
+  EXPECT_LT(clip->total, tone.size() * 2 + 16384);
+  EXPECT_LT(RelativeError(*clip, tone, tone.size()), 0.01);
+  EXPECT_LE(clip->HeldBytes(), 46 + clip->total + 4096);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);  // kB: far below the claim
 }
 
 TEST(WaveSource, ReadCopiesFromTheStartAtMostTheSize) {

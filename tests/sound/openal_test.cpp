@@ -50,7 +50,7 @@ struct Level {
 Level Measure(const std::vector<float>& rendered, int channel, const ClipImage& clip,
               int clipChannel) {
   const auto* pcm = reinterpret_cast<const int16_t*>(clip.bytes.get() + 46);
-  const int channels = clip.Source().format->channels;
+  const int channels = clip.Source().format.channels;
   const size_t frames = clip.total / (2 * channels);
   double cross = 0, energy = 0;
   for (size_t i = 0; i < frames; ++i) {
