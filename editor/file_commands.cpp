@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "editor/main_dialog.h"
+#include "pilot/folder_ops.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/script_reader.h"
@@ -10,10 +11,9 @@
 
 namespace {
 
-// The script must read the name back whole as part of the path "pic/name" or "ogg/name".
-bool ScriptCanCarry(const std::string& name) {
-  return !name.empty() && ScriptReader::CarriesPath("pic/" + name);
-}
+// The name must be one Windows can store, which the script reads back whole as part of the
+// path "pic/name" or "ogg/name"; so it never holds a separator either.
+bool ScriptCanCarry(const std::string& name) { return IsUsableSlotFileName(name); }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void PilotEditor::AddPictureFiles() {
              PictureEntry& entry = pictures[slot];
              entry.fileName = name;
              entry.directory = folder;
-             std::string path = entry.directory + "\\" + entry.fileName;
+             std::string path = JoinPath(entry.directory, entry.fileName);
              entry.LoadFileData(path);
              entry.sprite.LoadPicture(path);
            });
@@ -69,7 +69,7 @@ void PilotEditor::AddSoundFiles() {
              entry.voice.Release();
              entry.fileName = name;
              entry.directory = folder;
-             std::string path = entry.directory + "\\" + entry.fileName;
+             std::string path = JoinPath(entry.directory, entry.fileName);
              entry.LoadFileData(path);
              entry.voice.LoadOggFile(path, false, 0);
            });

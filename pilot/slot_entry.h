@@ -7,6 +7,7 @@
 #include <string>
 
 #include "graphics/sprite.h"
+#include "pilot/folder_ops.h"
 #include "sound/voice.h"
 
 // Replaces size and data with the file's bytes. False (size 0, no data) when the file cannot
@@ -19,7 +20,10 @@ struct PictureEntry {
   PictureEntry(const PictureEntry&) = delete;
   PictureEntry& operator=(const PictureEntry&) = delete;
 
-  bool LoadFileData(const std::string& path) { return LoadSlotFile(path, fileSize, fileData); }
+  bool LoadFileData(const std::string& path) {
+    fileMode = PermissionBits(path);
+    return LoadSlotFile(path, fileSize, fileData);
+  }
   // Empties names and bytes and releases the texture.
   void Clear();
   bool HoldsFile() const { return fileData != nullptr; }
@@ -29,6 +33,7 @@ struct PictureEntry {
   Sprite sprite;
   uint32_t fileSize = 0;
   std::unique_ptr<uint8_t[]> fileData;
+  uint32_t fileMode = kNewFileMode;  // the source file's permission bits, which its copy keeps
 };
 
 struct SoundEntry {
@@ -37,7 +42,10 @@ struct SoundEntry {
   SoundEntry(const SoundEntry&) = delete;
   SoundEntry& operator=(const SoundEntry&) = delete;
 
-  bool LoadFileData(const std::string& path) { return LoadSlotFile(path, fileSize, fileData); }
+  bool LoadFileData(const std::string& path) {
+    fileMode = PermissionBits(path);
+    return LoadSlotFile(path, fileSize, fileData);
+  }
   // Empties names and bytes, then stops and releases the voice.
   void Clear();
   bool HoldsFile() const { return fileData != nullptr; }
@@ -47,4 +55,5 @@ struct SoundEntry {
   Voice voice;
   uint32_t fileSize = 0;
   std::unique_ptr<uint8_t[]> fileData;
+  uint32_t fileMode = kNewFileMode;  // the source file's permission bits, which its copy keeps
 };
