@@ -1,6 +1,5 @@
 #include "pilot/folder_ops.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -69,7 +68,8 @@ bool MakeFolder(const std::string& path, std::string* reason) {
   if (!native) return false;
   std::error_code error;
   fs::create_directory(*native, error);
-  if (fs::is_directory(*native)) return true;
+  std::error_code ignored;
+  if (fs::is_directory(*native, ignored)) return true;
   if (!error) error = std::make_error_code(std::errc::not_a_directory);
   return Failed(reason, error);
 }
