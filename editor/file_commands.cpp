@@ -14,10 +14,9 @@
 
 namespace {
 
-// The script must read the name back whole as part of the path "pic/name" or "ogg/name".
-bool ScriptCanCarry(const std::string& name) {
-  return !name.empty() && ScriptReader::CarriesPath("pic/" + name);
-}
+// The name must be one Windows can store, which the script reads back whole as part of the
+// path "pic/name" or "ogg/name"; so it never holds a separator either.
+bool ScriptCanCarry(const std::string& name) { return IsUsableSlotFileName(name); }
 
 // Passes each distinct message text on once and answers its repeats as the box would (Ok),
 // so that a script repeating a fault cannot bury the editor under boxes; installed for one

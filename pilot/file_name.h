@@ -8,3 +8,14 @@
 std::string FileNameFromPath(const std::string& path);
 // The part of path before its last folder separator, without it; empty when there is none.
 std::string FolderFromPath(const std::string& path);
+
+// Whether name is one plain file or folder name that Windows can store, so that a pilot folder
+// moves between systems whole: valid code page 932; not "." or ".."; no single-byte '/' or '\',
+// control character (CR and LF included) or any of < > : " | ? *; not a device name (CON, PRN,
+// AUX, NUL, COM1-COM9, LPT1-LPT9, in any case, with or without an extension); not ending in a
+// dot or a space. The rule for slot file names and for the pilot name.
+bool IsPortableFileName(const std::string& name);
+
+// name with its single-byte ASCII letters in lower case: two names that give the same result
+// are one file on Windows. Double-byte characters stay as they are.
+std::string FoldAsciiCase(const std::string& name);

@@ -12,25 +12,34 @@ struct SaveResult {
   enum class Refusal {
     None,             // the save ran; unwritten lists what failed
     BadPilotName,     // the name cannot be one folder; nothing was written
+    BadFileName,      // a slot's file name cannot be stored; nothing was written
     SameNameDiffers,  // two slots of one kind would share a file; nothing was written
   };
   Refusal refusal = Refusal::None;
-  std::string conflictName;  // the shared file name, with SameNameDiffers
+  std::string refusedName;  // the file name, with BadFileName and SameNameDiffers
   // Files and folders that could not be written, as named inside the pilot folder ("pilot.txt",
-  // "pic\a.png", ...); the pilot folder itself under the name of the pilot.
+  // "pic\a.png", ...); the pilot folder itself under the name of the pilot. A save that
+  // fails before it replaces anything leaves every earlier file as it was.
   std::vector<std::string> unwritten;
+  std::vector<std::string> reasons;  // the system's explanation for each of unwritten
 
   bool Succeeded() const { return refusal == Refusal::None && unwritten.empty(); }
 };
 
-// Whether name can be exactly one folder inside the chosen folder, on every system the
-// pilot folders move to.
-bool IsUsablePilotName(const std::string& name);
+class FolderOps;
 
-// Writes the pilot folder of PilotEditor's pilot inside parentFolder. Shows no message; the
-// callers turn the result into one with ReportSaveResult. Leaves the process's current folder
-// at the pilot folder's "ogg" folder when the save got that far.
+// Whether a slot may hold a file of this name: one that Windows can store (IsPortableFileName)
+// and that the script reads back whole as "pic/name" or "ogg/name".
+bool IsUsableSlotFileName(const std::string& name);
+
+// Writes the pilot folder of PilotEditor's pilot inside parentFolder, all or nothing (see
+// FileSet), one save at a time per parent folder (FolderLock). Temporary files that a killed
+// save left in the pilot folder are removed. Shows no message; the callers turn the result
+// into one with ReportSaveResult. Leaves the process's current folder at the pilot folder's
+// "ogg" folder when the save succeeded.
 SaveResult SavePilot(const std::string& parentFolder);
+// The same on the given file operations (tests put failing ones here).
+SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops);
 
 struct SaveMessage {
   std::string text;

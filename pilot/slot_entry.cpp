@@ -5,6 +5,7 @@
 bool SlotFile::LoadFileData(const std::string& path) {
   fileData.reset();
   fileSize = 0;
+  fileMode = PermissionBits(path);
   FileImage image;
   if (!image.Load(path)) return false;
   fileSize = image.size();
@@ -19,6 +20,7 @@ void SlotFile::ClearFile() {
   fileName.clear();
   fileSize = 0;
   fileData.reset();
+  fileMode = kNewFileMode;
 }
 
 bool PictureEntry::LoadFile(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "graphics/sprite.h"
+#include "pilot/folder_ops.h"
 #include "sound/voice.h"
 
 // What both kinds of slot hold: where the file was added from, its name, and its bytes.
@@ -24,6 +25,7 @@ struct SlotFile {
   std::string fileName;
   uint32_t fileSize = 0;
   std::unique_ptr<uint8_t[]> fileData;
+  uint32_t fileMode = kNewFileMode;  // the source file's permission bits, which its copy keeps
 
  protected:
   ~SlotFile() = default;

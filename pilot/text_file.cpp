@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/files/file_access.h"
-#include "pilot/folder_ops.h"
 
 std::string ToTextMode(std::string_view text) {
   std::string out;
@@ -14,11 +13,6 @@ std::string ToTextMode(std::string_view text) {
     out.push_back(text[i]);
   }
   return out;
-}
-
-bool WriteTextFile(const std::string& path, std::string_view text) {
-  std::string bytes = ToTextMode(text);
-  return ReplaceFile(path, bytes.data(), bytes.size());
 }
 
 bool ReadTextFile(const std::string& path, std::string& text) {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -40,7 +41,16 @@ int main(int argc, char** argv) {
   if (!((command == "dump" && argc == 3) || (command == "save" && argc == 4))) return Usage();
   auto script = Cp932Argument(argv[2]);
   std::optional<std::string> parent;
-  if (command == "save" && !(parent = Cp932Argument(argv[3]))) return kUsageOrOpenError;
+  if (command == "save") {
+    // Opening makes the script's folder current; PARENT is meant from where the tool started.
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(argv[3], error);
+    if (error) {
+      std::fprintf(stderr, "pilot-tool: %s: %s\n", argv[3], error.message().c_str());
+      return kUsageOrOpenError;
+    }
+    if (!(parent = Cp932Argument(absolute.c_str()))) return kUsageOrOpenError;
+  }
   if (!script) return kUsageOrOpenError;
 
   // Pictures decode through Qt's image plugins, which need no display nor GUI application.
@@ -66,15 +76,23 @@ int main(int argc, char** argv) {
     std::printf("%s\n", DumpPilotJson(host).c_str());
   } else {
     std::optional<SaveMessage> problem;
+    SaveResult saved;
     if (editor.pilot.name.empty()) {
       // The editor's save command refuses before its folder picker.
       problem = SaveMessage{texts::T().enterPilotName, texts::T().error};
     } else {
-      problem = SaveResultMessage(SavePilot(*parent));
+      saved = SavePilot(*parent);
+      problem = SaveResultMessage(saved);
     }
     if (problem) {
       std::printf("%s\n", cp932::ToUtf8Lenient(problem->text).c_str());
       status = 1;
+    }
+    // Why, where the system said: after the fixed message, on the error stream.
+    for (size_t i = 0; i < saved.unwritten.size() && i < saved.reasons.size(); ++i) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "pilot-tool: %s: %s\n", cp932::ToUtf8Lenient(saved.unwritten[i]).c_str(),
+                   saved.reasons[i].c_str());
     }
   }
   return status;

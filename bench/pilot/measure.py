@@ -35,14 +35,20 @@ decoded = sum(1 for s in dump["sounds"] if s["pcmBytes"] > 0)
 if loaded != 50 or decoded != 50:
     sys.exit(f"pilot-tool dump held {loaded} pictures and {decoded} clips instead of 50 and 50")
 
-opens, bares, copies = [], [], []
+opens, bares, copies, synced_copies = [], [], [], []
 run([bare, pilot])  # warm the page cache for both sides
 for i in range(RUNS):
     pair = [("open", [tool, "dump", os.path.join(pilot, "pilot.spt")]), ("bare", [bare, pilot])]
     for name, command in pair if i % 2 == 0 else reversed(pair):
         (opens if name == "open" else bares).append(run(command))
+    # The reference for a save that reaches the disk: cp -r, then sync of what it copied.
     target = os.path.join(work, f"copy{i}")
-    copies.append(run(["cp", "-r", pilot, target]))
+    copied = run(["cp", "-r", pilot, target])
+    paths = [os.path.join(root, name) for root, folders, files in os.walk(target)
+             for name in files + folders] + [target]
+    synced = run(["sync", *paths])
+    copies.append(copied)
+    synced_copies.append(copied + synced)
     shutil.rmtree(target)
 
 saves_dir = os.path.join(work, "saves")
@@ -62,11 +68,14 @@ data = repetitions("BM_OpenPilotData/real_time")
 
 open_s, bare_s = statistics.median(opens), statistics.median(bares)
 save_s, copy_s = statistics.median(saves), statistics.median(copies)
+synced_copy_s = statistics.median(synced_copies)
 print(f"pilot_open_dump: {open_s * 1000:.0f} ms (target: <= {1.2 * bare_s * 1000:.0f} ms, 1.2 x bare decoding)")
 print(f"pilot_open_bare_decoding: {bare_s * 1000:.0f} ms (target: reference)")
 print(f"pilot_open_ratio: {open_s / bare_s:.3f} x (target: <= 1.2)")
 print(f"pilot_open_data_only: {statistics.median(data) * 1000:.1f} ms "
       f"(target: none; OpenPilot without devices: file bytes, script, texts)")
-print(f"pilot_save: {save_s * 1000:.1f} ms (target: <= {1.5 * copy_s * 1000:.1f} ms, 1.5 x cp -r)")
-print(f"pilot_save_cp_r: {copy_s * 1000:.1f} ms (target: reference)")
-print(f"pilot_save_ratio: {save_s / copy_s:.3f} x (target: <= 1.5)")
+print(f"pilot_save: {save_s * 1000:.1f} ms "
+      f"(target: <= {1.5 * synced_copy_s * 1000:.1f} ms, 1.5 x cp -r and sync)")
+print(f"pilot_save_cp_r_sync: {synced_copy_s * 1000:.1f} ms (target: reference)")
+print(f"pilot_save_ratio: {save_s / synced_copy_s:.3f} x (target: <= 1.5)")
+print(f"pilot_save_cp_r_alone: {copy_s * 1000:.1f} ms (target: none; cp -r without sync)")

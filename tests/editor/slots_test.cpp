@@ -72,6 +72,19 @@ TEST_F(Slots, NamesTheScriptCannotCarryAreRefusedAloneAndTheOthersFillTheSlotsIn
   modal.messages.clear();
   AddPictures(9, {std::string(252, 'n')});  // "pic/" + name would pass 255 bytes
   EXPECT_EQ(modal.messages.size(), 1u);
+
+  // Names Windows cannot store: a backslash would even lead outside the chosen folder.
+  for (const char* bad :
+       {"..\\x.png", "a\\b.png", "a\nb.png", "CON.png", "lpt3", "x.png.", "x.png ", "a:b.png",
+        "a|b.png", "a<b.png", "a?b.png", "a*b.png", "a\"b.png"}) {
+    modal.messages.clear();
+    AddPictures(10, {bad});
+    ASSERT_EQ(modal.messages.size(), 1u) << bad;
+    EXPECT_EQ(Utf8(modal.messages[0].text),
+              std::string("ファイル名に使えない文字が含まれています\n") + bad);
+    EXPECT_EQ(editor.pictures[10].fileName, "") << bad;
+    EXPECT_EQ(editor.pictures[10].fileData, nullptr) << bad;
+  }
 }
 
 TEST_F(Slots, DoubleClickWithoutASelectedSlotDoesNothing) {

@@ -47,6 +47,15 @@ std::vector<std::string> ListFolder(const std::string& path) {
   return names;
 }
 
+std::map<std::string, std::string> Tree(const std::string& path) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(path)) {
+    std::string relative = std::filesystem::relative(e.path(), path).string();
+    tree[relative] = e.is_directory() ? "/" : ReadFile(e.path().string());
+  }
+  return tree;
+}
+
 bool MakePicture(const std::string& path, int width, int height, int seed, bool noise) {
   QImage image(width, height, QImage::Format_ARGB32);
   uint32_t random = 12345u + static_cast<uint32_t>(seed);

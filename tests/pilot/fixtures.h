@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 std::vector<std::string> ListFolder(const std::string& path);  // sorted names
+// Everything below path: each file's relative path with its bytes, each folder's with "/".
+std::map<std::string, std::string> Tree(const std::string& path);
 
 // A PNG or JPEG (by extension) of width x height with a pattern that differs by seed; with
 // noise, the low bits vary like a photograph's, which makes the file compress as one does.

@@ -5,9 +5,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "pilot/file_name.h"
+#include "pilot/file_set.h"
+#include "pilot/folder_ops.h"
 #include "pilot/script_writer.h"
 #include "resources/texts.h"
 #include "tests/pilot/pilot_test.h"
@@ -16,11 +22,61 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// The real file system, except that the k-th new file (counting from 1) or the k-th rename
+// fails, or the process dies at the k-th new file as if killed.
+class FaultyFolderOps : public FolderOps {
+ public:
+  int failWriteAt = 0;
+  int failRenameAt = 0;
+  int dieAtWrite = 0;
+
+  bool WriteNewFile(const std::string& path, const void* data, size_t size, uint32_t mode,
+                    std::string* reason) override {
+    ++writes_;
+    if (writes_ == dieAtWrite) ::_exit(0);
+    if (writes_ == failWriteAt) {
+      *reason = "injected";
+      return false;
+    }
+    return FolderOps::WriteNewFile(path, data, size, mode, reason);
+  }
+  bool Rename(const std::string& from, const std::string& to, std::string* reason) override {
+    if (++renames_ == failRenameAt) {
+      *reason = "injected";
+      return false;
+    }
+    return FolderOps::Rename(from, to, reason);
+  }
+
+ private:
+  int writes_ = 0;
+  int renames_ = 0;
+};
+
 class PilotFolderTest : public PilotTest {
  protected:
   std::string Folder(const std::string& name) const { return dir / name; }
   std::string Cwd() const { return std::filesystem::current_path().string(); }
   void ExpectNothingWritten() { EXPECT_TRUE(fixtures::ListFolder(dir.path()).empty()); }
+  // Paths below the test folder of files a save left under a temporary name.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> found;
+    for (const auto& [path, bytes] : fixtures::Tree(dir.path())) {
+      if (FileSet::IsTemporaryName(std::filesystem::path(path).filename().string()))
+        found.push_back(path);
+    }
+    return found;
+  }
+  // A pilot with texts, pictures and clips; tag makes every byte of it differ.
+  void FillPilot(const std::string& tag) {
+    pilot().name = "K";
+    pilot().messages[0] = "zero " + tag;
+    pilot().messages[2] = tag == "old" ? "two" : "";
+    pilot().messages[5] = tag == "old" ? "" : "five";
+    SetSlot(editor().pictures[0], "base.png", "base " + tag);
+    SetSlot(editor().pictures[1], "face.png", "face " + tag + std::string(tag.size(), '+'));
+    SetSlot(editor().sounds[10], "hit.ogg", "hit " + tag);
+  }
 };
 
 TEST_F(PilotFolderTest, SaveWritesTheFolderLayout) {
@@ -82,7 +138,7 @@ TEST_F(PilotFolderTest, LineBreaksAreStoredAsOneCrLf) {
 TEST_F(PilotFolderTest, UnusablePilotNamesAreRefusedBeforeWriting) {
   SetSlot(editor().pictures[0], "p.png", "x");
   for (std::string name : {"", ".", "..", "a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b",
-                           "a|b", "a\tb", "a\r\nb", "\x82"}) {
+                           "a|b", "a\tb", "a\r\nb", "\x82", "CON", "nul.txt", "a.", "a "}) {
     SCOPED_TRACE(name);
     pilot().name = name;
     SaveResult result = SavePilot(dir.path());
@@ -94,23 +150,66 @@ TEST_F(PilotFolderTest, UnusablePilotNamesAreRefusedBeforeWriting) {
     EXPECT_EQ(modal.messages[0].text, texts::T().badPilotName);
     EXPECT_EQ(modal.messages[0].caption, texts::T().error);
   }
-  // a trail byte 0x5C or 0x7C is part of its character, not a separator or a bar
-  for (std::string name : {L("ソ"), L("ポ"), L("ー"), std::string("...a"), std::string("a b.c")}) {
-    EXPECT_TRUE(IsUsablePilotName(name)) << name;
+}
+
+TEST_F(PilotFolderTest, PortableNameRule) {
+  const std::string refused[] = {
+      "",           ".",      "..",       "a\\b.png", "..\\..\\x.png", "a/b.png",  "a\nb.png",
+      "a\rb.png",   "a\x01b", "a<b",      "a>b",      "a:b",           "a\"b",     "a|b",
+      "a?b",        "a*b",    "CON",      "con",      "Con.png",       "PRN.txt",  "aux",
+      "NUL.tar.gz", "com1",   "COM9.ogg", "lpt1",     "Lpt9.png",      "con .png", "x.png.",
+      "x.png ",     "x.",     "\x82",     "a\x82"};
+  for (const std::string& name : refused) EXPECT_FALSE(IsPortableFileName(name)) << name;
+  // Trail bytes 0x5C and 0x7C are parts of their characters; device names need the whole base.
+  const std::string accepted[] = {L("ソ.png"),   L("ポ"),    L("ー"),       "...a",     "a b.c",
+                                  ".hidden.png", "a..png",   "CONSOLE.png", "com0.png", "com10.png",
+                                  "lpt.png",     "xcon.png", "con_.png",    " a.png"};
+  for (const std::string& name : accepted) EXPECT_TRUE(IsPortableFileName(name)) << name;
+}
+
+TEST_F(PilotFolderTest, SlotNamesWindowsCannotStoreRefuseTheSaveBeforeWriting) {
+  pilot().name = "N";
+  SetSlot(editor().pictures[0], "fine.png", "x");
+  for (std::string name : {"..\\..\\x.png", "a\nb.png", "CON.png", "x.ogg.", "a:b.ogg"}) {
+    SCOPED_TRACE(name);
+    SetSlot(editor().sounds[3], name, "y");
+    SaveResult result = SavePilot(dir.path());
+    EXPECT_EQ(result.refusal, SaveResult::Refusal::BadFileName);
+    ExpectNothingWritten();
+    modal.messages.clear();
+    ReportSaveResult(result, nullptr);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text, texts::T().badFileName + "\n" + name);
+    EXPECT_EQ(modal.messages[0].caption, texts::T().error);
   }
 }
 
 TEST_F(PilotFolderTest, SameNameWithDifferentBytesIsRefused) {
   pilot().name = "E";
+  // Equal lengths, a longer first, a shorter second that starts like the first; names that
+  // differ in ASCII case only are one file on Windows.
+  struct Case {
+    const char* secondName;
+    const char* first;
+    const char* second;
+  } cases[] = {{"v.ogg", "first", "other"},
+               {"v.ogg", "first and more", "first"},
+               {"v.ogg", "first", "first and more"},
+               {"V.OGG", "first", "other"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+    SetSlot(editor().sounds[10], "v.ogg", c.first);
+    SetSlot(editor().sounds[11], c.secondName, c.second);
+    SaveResult result = SavePilot(dir.path());
+    EXPECT_EQ(result.refusal, SaveResult::Refusal::SameNameDiffers);
+    ExpectNothingWritten();
+    modal.messages.clear();
+    ReportSaveResult(result, nullptr);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text, texts::T().sameNameDiffers + "\n" + c.secondName);
+    EXPECT_EQ(modal.messages[0].caption, texts::T().error);
+  }
   SetSlot(editor().sounds[10], "v.ogg", "first");
-  SetSlot(editor().sounds[11], "v.ogg", "other");
-  SaveResult result = SavePilot(dir.path());
-  EXPECT_EQ(result.refusal, SaveResult::Refusal::SameNameDiffers);
-  ExpectNothingWritten();
-  ReportSaveResult(result, nullptr);
-  ASSERT_EQ(modal.messages.size(), 1u);
-  EXPECT_EQ(modal.messages[0].text, texts::T().sameNameDiffers + "\nv.ogg");
-  EXPECT_EQ(modal.messages[0].caption, texts::T().error);
 
   // the same file added twice saves as usual, named by both lines
   SetSlot(editor().sounds[11], "v.ogg", "first");
@@ -120,32 +219,215 @@ TEST_F(PilotFolderTest, SameNameWithDifferentBytesIsRefused) {
   std::string script = fixtures::ReadFile(Folder("E") + "/pilot.spt");
   EXPECT_NE(script.find("LoadOgg(10,\togg/v.ogg);"), std::string::npos);
   EXPECT_NE(script.find("LoadOgg(11,\togg/v.ogg);"), std::string::npos);
+
+  // equal bytes under names differing in case only: one file, under the first name
+  SetSlot(editor().sounds[12], "V.ogg", "first");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  EXPECT_EQ(fixtures::ListFolder(Folder("E") + "/ogg"), Names{"v.ogg"});
+  script = fixtures::ReadFile(Folder("E") + "/pilot.spt");
+  EXPECT_NE(script.find("LoadOgg(12,\togg/V.ogg);"), std::string::npos);
+
+  // a double-byte character whose trail byte looks like a letter is not folded
+  SetSlot(editor().sounds[13], L("ア.ogg"), "one");  // 0x83 0x41
+  SetSlot(editor().sounds[14], L("ヂ.ogg"), "two");  // 0x83 0x61
+  EXPECT_TRUE(SavePilot(dir.path()).Succeeded());
 }
 
-TEST_F(PilotFolderTest, FilesThatCannotBeWrittenAreReportedAndTheRestIsSaved) {
-  pilot().name = "F";
-  pilot().messages[1] = "m";
-  SetSlot(editor().pictures[0], "blocked.png", "x");
-  SetSlot(editor().pictures[1], "fine.png", "y");
-  SetSlot(editor().sounds[0], "s.ogg", "z");
+TEST_F(PilotFolderTest, FilesThatCannotBeReplacedAreReportedAndNothingChanges) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  FillPilot("new");
   // Folders standing where files go, and a file where a folder goes.
-  const std::string f = Folder("F");
-  std::filesystem::create_directories(f + "/pilot.txt/x");
-  std::filesystem::create_directories(f + "/pic/blocked.png/x");
-  fixtures::WriteFile(f + "/ogg", "not a folder");
+  const std::string k = Folder("K");
+  for (const char* name : {"/pilot.txt", "/pic/face.png", "/ogg"})
+    std::filesystem::remove_all(k + name);
+  std::filesystem::create_directories(k + "/pilot.txt/x");
+  std::filesystem::create_directories(k + "/pic/face.png/x");
+  fixtures::WriteFile(k + "/ogg", "not a folder");
+  const auto before = fixtures::Tree(dir.path());
 
   SaveResult result = SavePilot(dir.path());
   EXPECT_FALSE(result.Succeeded());
-  EXPECT_EQ(result.unwritten, (Names{"pilot.txt", "pic\\blocked.png", "ogg"}));
-  EXPECT_EQ(fixtures::ReadFile(f + "/1.txt"), "m");
-  EXPECT_EQ(fixtures::ReadFile(f + "/pic/fine.png"), "y");
-  EXPECT_TRUE(fixtures::Exists(f + "/pilot.spt"));
-  EXPECT_EQ(fixtures::ListFolder(f + "/pic"), (Names{"blocked.png", "fine.png"}));
+  EXPECT_EQ(result.unwritten, (Names{"ogg", "pic\\face.png", "pilot.txt"}));
+  EXPECT_EQ(result.reasons.size(), 3u);
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
 
   ReportSaveResult(result, nullptr);
   ASSERT_EQ(modal.messages.size(), 1u);
-  EXPECT_EQ(modal.messages[0].text, texts::T().saveFailed + "\npilot.txt\npic\\blocked.png\nogg");
+  EXPECT_EQ(modal.messages[0].text, texts::T().saveFailed + "\nogg\npic\\face.png\npilot.txt");
   EXPECT_EQ(modal.messages[0].caption, texts::T().error);
+}
+
+TEST_F(PilotFolderTest, AFaultAtAnyFileLeavesTheEarlierSaveWhole) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto before = fixtures::Tree(dir.path());
+  FillPilot("new");
+  int k = 1;
+  for (;; ++k) {
+    SCOPED_TRACE(k);
+    FaultyFolderOps ops;
+    ops.failWriteAt = k;
+    SaveResult result = SavePilot(dir.path(), ops);
+    if (result.Succeeded()) break;  // k is past the last file
+    ASSERT_EQ(result.unwritten.size(), 1u);
+    EXPECT_EQ(result.reasons, Names{"injected"});
+    EXPECT_EQ(fixtures::Tree(dir.path()), before);
+    ASSERT_LT(k, 20);
+  }
+  EXPECT_EQ(k, 8);  // 7 files: 2 pictures, 1 clip, pilot.txt, 0.txt, 5.txt, pilot.spt
+  EXPECT_EQ(fixtures::ListFolder(Folder("K")),
+            (Names{"0.txt", "5.txt", "ogg", "pic", "pilot.spt", "pilot.txt"}));
+  EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/face.png"), "face new+++");
+  EXPECT_TRUE(Leftovers().empty());
+
+  // A rename that still fails is reported and leaves no temporary file.
+  FaultyFolderOps ops;
+  ops.failRenameAt = 2;
+  SaveResult result = SavePilot(dir.path(), ops);
+  EXPECT_EQ(result.unwritten, Names{"pic\\face.png"});
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(PilotFolderTest, AFailedFirstSaveLeavesNoFolderBehind) {
+  FillPilot("new");
+  FaultyFolderOps ops;
+  ops.failWriteAt = 3;
+  EXPECT_FALSE(SavePilot(dir.path(), ops).Succeeded());
+  ExpectNothingWritten();
+}
+
+TEST_F(PilotFolderTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto before = fixtures::Tree(dir.path());
+  FillPilot("new");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FaultyFolderOps ops;
+    ops.dieAtWrite = 5;
+    SavePilot(dir.path(), ops);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Four temporary files in three folders; the earlier files as they were.
+  EXPECT_EQ(Leftovers().size(), 4u);
+  auto after = fixtures::Tree(dir.path());
+  for (const std::string& path : Leftovers()) after.erase(path);
+  after.erase(FolderLock::kFileName);
+  EXPECT_EQ(after, before);
+  // A user's file that only looks alike is no leftover.
+  fixtures::WriteFile(Folder("K") + "/pic/.pilot-save-notes.tmp", "mine");
+
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  EXPECT_TRUE(Leftovers().empty());
+  EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"K"});
+  EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/.pilot-save-notes.tmp"), "mine");
+}
+
+TEST_F(PilotFolderTest, ASecondSaveWaitsForTheFirst) {
+  FillPilot("new");
+  // The first save is a process that holds the lock until told to end (a lock taken here
+  // would be inherited by the second's fork and never let go).
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    ::close(release[1]);
+    FolderLock lock;
+    if (!lock.Acquire(dir.path()) || ::write(held[1], "x", 1) != 1) ::_exit(1);
+    char end;
+    ::_exit(::read(release[0], &end, 1) == 0 ? 0 : 1);
+  }
+  char x;
+  ASSERT_EQ(::read(held[0], &x, 1), 1);
+  pid_t second = ::fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    ::close(release[1]);
+    ::_exit(SavePilot(dir.path()).Succeeded() ? 0 : 1);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fixtures::Exists(Folder("K")));
+  ::close(release[1]);
+  for (pid_t child : {first, second}) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int fd : {held[0], held[1], release[0]}) ::close(fd);
+  EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/base.png"), "base new");
+  EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"K"});
+}
+
+TEST_F(PilotFolderTest, TwoConcurrentSavesGiveOneCompleteSave) {
+  pilot().name = "M";
+  auto fill = [&](char tag) {
+    pilot().messages[0] = std::string(1, tag);
+    for (int i = 0; i < PilotEditor::kSlotCount; ++i) {
+      SetSlot(editor().pictures[i], "p" + std::to_string(i) + ".png", std::string(20000, tag));
+    }
+  };
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      fill(c == 0 ? 'a' : 'b');
+      char go;
+      ::close(start[1]);
+      if (::read(start[0], &go, 1) != 0) ::_exit(2);  // both start when the pipe closes
+      ::_exit(SavePilot(dir.path()).Succeeded() ? 0 : 1);
+    }
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const char tag = fixtures::ReadFile(Folder("M") + "/0.txt").at(0);
+  for (int i = 0; i < PilotEditor::kSlotCount; ++i) {
+    EXPECT_EQ(fixtures::ReadFile(Folder("M") + "/pic/p" + std::to_string(i) + ".png"),
+              std::string(20000, tag))
+        << i;
+  }
+}
+
+TEST_F(PilotFolderTest, CopiesKeepTheSourcesPermissionBitsLessTheUmask) {
+  pilot().name = "Q";
+  const std::pair<const char*, mode_t> sources[] = {
+      {"private.png", 0600}, {"shared.png", 0644}, {"run.png", 0755}};
+  for (int i = 0; i < 3; ++i) {
+    fixtures::WriteFile(dir / sources[i].first, "bytes");
+    ASSERT_EQ(::chmod((dir / sources[i].first).c_str(), sources[i].second), 0);
+    ASSERT_TRUE(editor().pictures[i].LoadFileData(dir / sources[i].first));
+    editor().pictures[i].fileName = sources[i].first;
+  }
+  auto mode = [](const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+  };
+  const mode_t previous = ::umask(022);
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  EXPECT_EQ(mode(Folder("Q") + "/pic/private.png"), 0600u);
+  EXPECT_EQ(mode(Folder("Q") + "/pic/shared.png"), 0644u);
+  EXPECT_EQ(mode(Folder("Q") + "/pic/run.png"), 0755u);
+  EXPECT_EQ(mode(Folder("Q") + "/pilot.txt"), 0644u);
+  ::umask(077);
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  ::umask(previous);
+  EXPECT_EQ(mode(Folder("Q") + "/pic/shared.png"), 0600u);
+  EXPECT_EQ(mode(Folder("Q") + "/pic/run.png"), 0700u);
 }
 
 TEST_F(PilotFolderTest, ParentThatCannotHoldThePilotFolderWritesNothingElsewhere) {
@@ -156,11 +438,14 @@ TEST_F(PilotFolderTest, ParentThatCannotHoldThePilotFolderWritesNothingElsewhere
   EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"file"});
 }
 
-TEST_F(PilotFolderTest, FailedWriteLeavesTheEarlierFileWhole) {
+TEST_F(PilotFolderTest, AFileTooBigForTheDiskLeavesTheEarlierSaveWhole) {
   pilot().name = "H";
-  const std::string good(100, 'g');
-  SetSlot(editor().pictures[0], "p.png", good);
+  pilot().messages[1] = "old";
+  SetSlot(editor().pictures[0], "p.png", std::string(100, 'g'));
   ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto before = fixtures::Tree(dir.path());
+  pilot().messages[1].clear();
+  pilot().messages[2] = "new";
 
   // A file size limit makes the write of the bigger picture fail half-way.
   SetSlot(editor().pictures[0], "p.png", std::string(200000, 'n'));
@@ -175,8 +460,8 @@ TEST_F(PilotFolderTest, FailedWriteLeavesTheEarlierFileWhole) {
   ::signal(SIGXFSZ, previousHandler);
 
   EXPECT_EQ(result.unwritten, Names{"pic\\p.png"});
-  EXPECT_EQ(fixtures::ReadFile(Folder("H") + "/pic/p.png"), good);
-  EXPECT_EQ(fixtures::ListFolder(Folder("H") + "/pic"), Names{"p.png"});
+  EXPECT_EQ(result.reasons, Names{"File too large"});
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
 }
 
 TEST_F(PilotFolderTest, OpenReadsScriptNameAndMessagesFromTheScriptsFolder) {

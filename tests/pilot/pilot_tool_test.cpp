@@ -17,13 +17,18 @@ namespace {
 struct ToolRun {
   int status = -1;
   std::string out;
+  std::string err;
 };
 
-// Standard error is dropped, or read after standard output with errorsToo.
-ToolRun RunTool(const std::string& arguments, bool errorsToo = false) {
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// Runs pilot-tool with arguments, started in the folder from (the current one when empty).
+ToolRun RunTool(const std::string& arguments, const std::string& from = "") {
   ToolRun run;
-  std::string command =
-      std::string(PILOT_TOOL) + " " + arguments + (errorsToo ? " 2>&1" : " 2>/dev/null");
+  fixtures::TempDir errors;
+  const std::string errorFile = errors / "stderr";
+  std::string command = std::string(PILOT_TOOL) + " " + arguments + " 2>" + Quote(errorFile);
+  if (!from.empty()) command = "cd " + Quote(from) + " && " + command;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -31,10 +36,9 @@ ToolRun RunTool(const std::string& arguments, bool errorsToo = false) {
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
   int status = ::pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = fixtures::ReadFile(errorFile);
   return run;
 }
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 class PilotToolTest : public PilotTest {
  protected:
@@ -150,9 +154,9 @@ TEST_F(PilotToolTest, UnreadableScriptNamesTheReason) {
       {dir / "none/pilot.spt", "its folder cannot be entered"},
   };
   for (const auto& c : cases) {
-    ToolRun run = RunTool("dump " + Quote(c.script), true);
+    ToolRun run = RunTool("dump " + Quote(c.script));
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "pilot-tool: cannot open the script " + c.script + ": " + c.reason + "\n");
+    EXPECT_EQ(run.err, "pilot-tool: cannot open the script " + c.script + ": " + c.reason + "\n");
   }
 }
 
@@ -161,9 +165,9 @@ TEST_F(PilotToolTest, ArgumentThatCodePage932CannotHoldExactlyIsRefused) {
   std::filesystem::create_directories(dir / "x/y");
   fixtures::WriteFile(dir / "x/y/pilot.spt", "Animation(1)#5;");
   const std::string argument = dir / "x¥y/pilot.spt";
-  ToolRun run = RunTool("dump " + Quote(argument), true);
+  ToolRun run = RunTool("dump " + Quote(argument));
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "pilot-tool: " + argument + ": not representable in code page 932\n");
+  EXPECT_EQ(run.err, "pilot-tool: " + argument + ": not representable in code page 932\n");
 }
 
 // The editor shows a repeated message once per open; the tool lists every one.
@@ -229,7 +233,20 @@ TEST_F(PilotToolTest, RefusedOrFailedSaveExitsWithOne) {
   run = RunTool("save " + Quote(p + "/pilot.spt") + " " + Quote(parent));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "保存できなかったファイルがあります\npilot.spt\n");
-  EXPECT_EQ(fixtures::ReadFile(parent + "/T/pic/x.png"), "one");
+  EXPECT_EQ(run.err, "pilot-tool: pilot.spt: a folder has this name\n");
+  EXPECT_FALSE(fixtures::Exists(parent + "/T/pic/x.png"));  // all or nothing
+}
+
+TEST_F(PilotToolTest, RelativeParentIsTakenFromWhereTheToolStarted) {
+  const std::string p = dir / "src";
+  std::filesystem::create_directories(p);
+  fixtures::WriteFile(p + "/pilot.spt", "Animation(0)\r\n#5;\r\n");
+  fixtures::WriteFile(p + "/pilot.txt", "R");
+  std::filesystem::create_directories(dir / "out");
+  ToolRun run = RunTool("save src/pilot.spt out", dir.path());
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(fixtures::Exists(dir / "out/R/pilot.spt"));
+  EXPECT_FALSE(fixtures::Exists(p + "/out"));
 }
 
 }  // namespace
