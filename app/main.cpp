@@ -1,5 +1,6 @@
 // Entry point of the editor.
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +8,10 @@
 #include "app/application.h"
 #include "platform/modal.h"
 #include "platform/qt/qt_modal_host.h"
+#include "platform/qt/qt_settings.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/settings.h"
 
 int main(int argc, char** argv) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -19,11 +23,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication application(argc, argv);
+  // Where the remembered folders live: ~/.config/pilot-editor/pilot-editor.conf.
+  QCoreApplication::setOrganizationName("pilot-editor");
+  QCoreApplication::setApplicationName("pilot-editor");
+  // "pilot-editor PATH": a pilot.spt or a pilot folder to open at start (the file manager's
+  // way of opening one); Qt has taken its own options out already.
+  std::optional<std::string> startPilot;
+  QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() > 1) {
+    QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
+    startPilot = qt_text::PathToCp932(path).value_or(qt_text::ToCp932Dropping(path));
+  }
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
   QtModalHost modal;
   SetModalHost(&modal);
-  int exitCode = RunEditor(windows);
+  QtSettingsStore settings;
+  SetCurrentSettings(&settings);
+  int exitCode = RunEditor(windows, startPilot);
+  SetCurrentSettings(nullptr);
   SetModalHost(nullptr);
   SetCurrentWindowSystem(nullptr);
   return exitCode;

@@ -9,5 +9,6 @@ class QtModalHost : public ModalHost {
                       MbButtons buttons, MbIcon icon) override;
   // A chosen name without a code page 932 form is refused with a message: no choice.
   std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override;
-  std::optional<std::string> PickFolder(Window* owner, const std::string& title) override;
+  std::optional<std::string> PickFolder(Window* owner, const std::string& title,
+                                        const std::string& startFolder) override;
 };
