@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "app/application.h"
 #include "platform/modal.h"
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
   // Where the remembered folders live: ~/.config/pilot-editor/pilot-editor.conf.
   QCoreApplication::setOrganizationName("pilot-editor");
   QCoreApplication::setApplicationName("pilot-editor");
+  // Lets the desktop match the window with the installed desktop entry and its icon.
+  QGuiApplication::setDesktopFileName("io.github.pilot_editor.PilotEditor");
   // "pilot-editor PATH": a pilot.spt or a pilot folder to open at start (the file manager's
   // way of opening one); Qt has taken its own options out already.
   std::optional<std::string> startPilot;

@@ -20,5 +20,5 @@ desktop-file-validate packaging/io.github.pilot_editor.PilotEditor.desktop
 echo "== appstreamcli validate"
 appstreamcli validate --no-net packaging/io.github.pilot_editor.PilotEditor.metainfo.xml
 echo "== lintian"
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "package checks passed"
