@@ -458,6 +458,11 @@ void QtDialog::SetListKeyHook(int id, KeyHook hook) {
 
 void QtDialog::AcceptFileDrops() {
   if (!top_ || destroyed_ || !top_->isWindow()) return;
+  // Edit boxes would take a dropped file's name as text; the window takes the drop instead.
+  for (auto& entry : controls_) {
+    Control& control = entry.second;
+    if (control.kind == ControlKind::Edit && control.widget) control.widget->setAcceptDrops(false);
+  }
   qt_drop::AcceptFiles(top_, [this](QPoint at, const QList<QUrl>& urls) {
     // Later, as a posted message: the procedure may open boxes, which must not run inside
     // the drag-and-drop exchange with the file manager.
@@ -489,7 +494,7 @@ void QtDialog::SetAccelerators(const std::string& tableName) {
   const resources::AcceleratorTableTemplate* table = resources::FindAcceleratorTable(tableName);
   if (!table || !top_ || destroyed_) return;
   for (const resources::AcceleratorTemplate& entry : table->entries) {
-    QKeySequence key(QString::fromStdString(entry.key));
+    QKeySequence key(QString::fromStdString(entry.key), QKeySequence::PortableText);
     int id = entry.id;
     if (QAction* action = MenuAction(id)) {
       // The menu shows it next to the item's text, which stays as the template has it.
