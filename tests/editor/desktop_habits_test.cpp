@@ -95,6 +95,18 @@ TEST_F(DesktopHabits, FilesOfTheWrongKindAreRefusedWithAMessage) {
   EXPECT_EQ(editor.pictures[3].fileName, "ok.png");  // nothing was opened
 }
 
+TEST_F(DesktopHabits, ADroppedNameWithoutACodePage932FormIsRefusedAndKeepsItsSlot) {
+  QImage image(8, 8, QImage::Format_ARGB32);
+  image.fill(0xFFFF0000);
+  ASSERT_TRUE(image.save(QString::fromStdString(folder / "café.png"), "PNG"));
+  MakePicture("a.png", 8, 8, 0xFF00FF00);
+  Drop(ids::kPictureList, 10, {"café.png", "a.png"});
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(MessageText(0), "ファイル名に使えない文字が含まれています\ncaf.png");
+  EXPECT_EQ(editor.pictures[10].fileName, "");
+  EXPECT_EQ(editor.pictures[11].fileName, "a.png");
+}
+
 TEST_F(DesktopHabits, APilotFolderDroppedOnTheWindowOpensAsTheOpenCommandDoes) {
   std::string pilotFolder = MakePilotFolder("p", "Drop");
   Drop(0, -1, {"p"});
