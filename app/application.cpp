@@ -26,12 +26,13 @@ void ShutdownFrame() {
   SoundManager::Instance().Shutdown();
 }
 
-int RunEditor(WindowSystem& windows) {
+int RunEditor(WindowSystem& windows, const std::optional<std::string>& startPilot) {
   SystemManager& system = SystemManager::Instance();
   PilotEditor::Instance();
   std::unique_ptr<Dialog> dialog = windows.CreateDialogFromTemplate("MAINDLG", MainDlgProc);
   if (!dialog) return 1;  // no editor window: nothing can run
   StartSound(&dialog->Self());
+  if (startPilot) PilotEditor::Instance().OpenPilotPath(*startPilot);
   // Timer resolution: the monotonic clock and nanosleep already work at 1 ms here.
   system.scene = std::make_unique<PreviewScene>();
   int exitCode = RunMessageLoop(windows, system);

@@ -1,11 +1,15 @@
 // Start-up, the main loop and shutdown of the editor, in their fixed order.
 #pragma once
 
+#include <optional>
+#include <string>
+
 class WindowSystem;
 
-// Creates the editor window, starts the sound device, runs the loop and shuts everything
-// down; returns the exit code of the quit message (1 when the window cannot be created).
-int RunEditor(WindowSystem& windows);
+// Creates the editor window, starts the sound device, opens startPilot (a pilot.spt or a
+// pilot folder, code page 932) when given, runs the loop and shuts everything down; returns
+// the exit code of the quit message (1 when the window cannot be created).
+int RunEditor(WindowSystem& windows, const std::optional<std::string>& startPilot = std::nullopt);
 
 // The sound start at launch: on failure the device's own message has been shown; this adds
 // "DirectSound初期化失敗" / "エラー" and shuts the sound device down, so the editor runs silent.

@@ -1,14 +1,20 @@
 // Entry point of the editor.
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "app/application.h"
 #include "platform/modal.h"
 #include "platform/qt/qt_modal_host.h"
+#include "platform/qt/qt_settings.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/settings.h"
 
 int main(int argc, char** argv) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -24,11 +30,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "pilot-editor: Qt's Japanese translation (qtbase_ja) is not installed; "
                  "the file dialogs show English texts\n");
+  // Where the remembered folders live: ~/.config/pilot-editor/pilot-editor.conf.
+  QCoreApplication::setOrganizationName("pilot-editor");
+  QCoreApplication::setApplicationName("pilot-editor");
+  // Lets the desktop match the window with the installed desktop entry and its icon.
+  QGuiApplication::setDesktopFileName("io.github.pilot_editor.PilotEditor");
+  // "pilot-editor PATH": a pilot.spt or a pilot folder to open at start (the file manager's
+  // way of opening one); Qt has taken its own options out already.
+  std::optional<std::string> startPilot;
+  QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() > 1) {
+    QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
+    startPilot = qt_text::PathToCp932(path).value_or(qt_text::ToCp932Dropping(path));
+  }
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
   QtModalHost modal;
   SetModalHost(&modal);
-  int exitCode = RunEditor(windows);
+  QtSettingsStore settings;
+  SetCurrentSettings(&settings);
+  int exitCode = RunEditor(windows, startPilot);
+  SetCurrentSettings(nullptr);
   SetModalHost(nullptr);
   SetCurrentWindowSystem(nullptr);
   return exitCode;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/main_dialog.h"
+#include "editor/remembered_folders.h"
 #include "pilot/folder_ops.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
@@ -31,8 +32,9 @@ class ShowEachMessageOnce : public ModalHost {
   std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override {
     return outer_.OpenFiles(request);
   }
-  std::optional<std::string> PickFolder(Window* owner, const std::string& title) override {
-    return outer_.PickFolder(owner, title);
+  std::optional<std::string> PickFolder(Window* owner, const std::string& title,
+                                        const std::string& startFolder) override {
+    return outer_.PickFolder(owner, title, startFolder);
   }
 
  private:
@@ -60,10 +62,10 @@ void FillSlot(Entry& entry, const std::string& folder, const std::string& name) 
 
 }  // namespace
 
-void PilotEditor::AddFiles(
-    ListBoxControl& list, std::string& nameBuffer, const std::string& title,
-    std::vector<std::pair<std::string, std::string>> filters,
-    const std::function<void(int slot, const std::string& folder, const std::string& name)>& fill) {
+void PilotEditor::AddFiles(ListBoxControl& list, std::string& nameBuffer,
+                           const std::string& folderKey, const std::string& title,
+                           std::vector<std::pair<std::string, std::string>> filters,
+                           const FillSlotFn& fill) {
   int slot = list.GetCurSel();
   if (slot < 0) return;  // no slot to start at
   OpenFileRequest request;
@@ -75,25 +77,42 @@ void PilotEditor::AddFiles(
   auto choice = ShowOpenFileDialog(request);
   if (!choice) return;
   nameBuffer = JoinPath(choice->folder, choice->names.front());
-  for (const std::string& name : choice->names) {
+  RememberFolder(folderKey, choice->folder);
+  std::vector<ChosenFile> files;
+  for (const std::string& name : choice->names) files.push_back({choice->folder, name});
+  FillSlots(slot, files, fill);
+}
+}
+
+void PilotEditor::FillSlots(int slot, const std::vector<ChosenFile>& files,
+                            const FillSlotFn& fill) {
+  for (const ChosenFile& file : files) {
     if (slot >= kSlotCount) break;  // names past the last slot are dropped
-    if (!ScriptCanCarry(name)) {
-      // Refused alone: the names after it fill the following slots.
-      ShowMessage(&dialog->Self(), texts::T().badFileName + "\n" + name, texts::T().error,
+    if (!file.usable || !ScriptCanCarry(file.name)) {
+      // Refused alone: the files after it fill the following slots.
+      ShowMessage(&dialog->Self(), texts::T().badFileName + "\n" + file.name, texts::T().error,
                   MbButtons::Ok, MbIcon::Error);
       continue;
     }
-    fill(slot++, choice->folder, name);
+    fill(slot++, file.folder, file.name);
   }
+}
+
+void PilotEditor::FillPictureSlot(int slot, const std::string& folder, const std::string& name) {
+  FillSlot(pictures[slot], folder, name);
+}
+
+void PilotEditor::FillSoundSlot(int slot, const std::string& folder, const std::string& name) {
+  FillSlot(sounds[slot], folder, name);
 }
 
 void PilotEditor::AddPictureFiles() {
   const auto& t = texts::T();
   const int first = pictureList.GetCurSel();
-  AddFiles(pictureList, pictureNameBuffer, t.pictureDialogTitle,
+  AddFiles(pictureList, pictureNameBuffer, folder_keys::kPictures, t.pictureDialogTitle,
            {{t.pictureFilter, "*.jpg;*.png"}, {t.allFilesFilter, "*.*"}},
            [this](int slot, const std::string& folder, const std::string& name) {
-             FillSlot(pictures[slot], folder, name);
+             FillPictureSlot(slot, folder, name);
            });
   RefreshPictureList();
   // The slot the fill started at stays selected and shown, so the box never shows what the
@@ -106,9 +125,10 @@ void PilotEditor::AddPictureFiles() {
 void PilotEditor::AddSoundFiles() {
   const auto& t = texts::T();
   const int first = soundList.GetCurSel();
-  AddFiles(soundList, soundNameBuffer, t.soundDialogTitle, {{t.soundFilter, "*.ogg"}},
+  AddFiles(soundList, soundNameBuffer, folder_keys::kSounds, t.soundDialogTitle,
+           {{t.soundFilter, "*.ogg"}},
            [this](int slot, const std::string& folder, const std::string& name) {
-             FillSlot(sounds[slot], folder, name);
+             FillSoundSlot(slot, folder, name);
            });
   RefreshSoundList();
   soundList.SetCurSel(first);
@@ -116,6 +136,7 @@ void PilotEditor::AddSoundFiles() {
 }
 
 void PilotEditor::OpenPilotCommand() {
+  if (!MayDiscardChanges(texts::T().discardToOpen)) return;
   OpenFileRequest request;
   request.owner = &dialog->Self();
   request.filters = {{texts::T().pilotFilter, "*.spt;"}};
@@ -124,23 +145,27 @@ void PilotEditor::OpenPilotCommand() {
   request.multiSelect = false;
   auto choice = ShowOpenFileDialog(request);
   if (!choice) return;
-  const std::string& scriptName = choice->names.front();
-  pilotNameBuffer = JoinPath(choice->folder, scriptName);
+  OpenChosenPilot(choice->folder, choice->names.front());
+}
+
+void PilotEditor::OpenChosenPilot(const std::string& folder, const std::string& name) {
+  pilotNameBuffer = JoinPath(folder, name);
+  RememberFolder(folder_keys::kPilots, folder);
   // Nothing of the previous pilot plays on into the new one.
   StopPreview();
   RefreshStepList(-1);
-  // The dialog has made the script's folder current already.
   OpenResult opened;
   {
     ShowEachMessageOnce once;
     ScopedModalHost onceGuard(&once);
-    opened = OpenPilot(scriptName);
+    opened = OpenPilot(pilotNameBuffer);
   }
   // The name box always shows the name the pilot now has, empty when the folder had none.
   dialog->SetItemText(ids::kPilotName, pilot.name);
   RefreshPictureList();
   RefreshSoundList();
   DrawPictureThumbnail();
+  MarkUnchanged();
   if (!opened.scriptRead) {
     ShowMessage(&dialog->Self(), texts::T().scriptUnreadable + "\n" + pilotNameBuffer,
                 texts::T().error, MbButtons::Ok, MbIcon::None);
@@ -153,7 +178,12 @@ void PilotEditor::SavePilotCommand() {
                 MbIcon::None);
     return;
   }
-  auto folder = Modal().PickFolder(&dialog->Self(), texts::T().folderPickerTitle);
+  auto folder = Modal().PickFolder(&dialog->Self(), texts::T().folderPickerTitle,
+                                   RememberedFolder(folder_keys::kSaves).value_or(""));
   if (!folder) return;
-  ReportSaveResult(SavePilot(*folder), &dialog->Self());
+  RememberFolder(folder_keys::kSaves, *folder);
+  SaveResult result = SavePilot(*folder);
+  // Only a complete save makes the folder hold what the editor holds.
+  if (result.Succeeded()) MarkUnchanged();
+  ReportSaveResult(result, &dialog->Self());
 }

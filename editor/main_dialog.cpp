@@ -4,6 +4,7 @@
 
 #include "app/frame/system_manager.h"
 #include "editor/list_lines.h"
+#include "editor/remembered_folders.h"
 #include "graphics/direct_graphics.h"
 #include "pilot/pilot_editor.h"
 #include "platform/modal.h"
@@ -61,11 +62,15 @@ bool PilotEditor::InitDialog(Dialog& window) {
   for (int a = 0; a < PilotData::kAnimationCount; ++a)
     animationList.AddString("Animation" + std::to_string(a));
 
+  MarkUnchanged();  // the empty pilot of the start
+
   stepList.Attach(dialog, ids::kStepList);
   pictureCombo.Attach(dialog, ids::kPictureCombo);
   soundCombo.Attach(dialog, ids::kSoundCombo);
 
   dialog->SetIcon("ICON");
+  dialog->SetAccelerators("MAINACCEL");
+  dialog->AcceptFileDrops();
 
   pictureBox = dialog->Item(ids::kPictureBox);
   stepPictureBox = dialog->Item(ids::kStepPictureBox);
@@ -88,15 +93,19 @@ bool PilotEditor::InitDialog(Dialog& window) {
   }
   graphics.SetDefaultStates();
 
-  pictureNameBuffer = system.startDirectory + "\\*.*";
-  soundNameBuffer = system.startDirectory + "\\*.ogg";
-  pilotNameBuffer = system.startDirectory + "\\pilot.spt";
+  // The first run starts in the start folder; later ones where the last choice was made.
+  auto startIn = [&system](const std::string& key) {
+    return RememberedFolder(key).value_or(system.startDirectory);
+  };
+  pictureNameBuffer = startIn(folder_keys::kPictures) + "\\*.*";
+  soundNameBuffer = startIn(folder_keys::kSounds) + "\\*.ogg";
+  pilotNameBuffer = startIn(folder_keys::kPilots) + "\\pilot.spt";
 
   PreviewWindowHandle->MoveWindow(490, 530, system.previewWidth, system.previewHeight);
   return true;
 }
 
-intptr_t PilotEditor::DlgProc(Dialog& window, uint32_t message, uintptr_t wparam, intptr_t) {
+intptr_t PilotEditor::DlgProc(Dialog& window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
   switch (message) {
     case msg::kInitDialog:
       return InitDialog(window) ? 1 : 0;
@@ -107,9 +116,14 @@ intptr_t PilotEditor::DlgProc(Dialog& window, uint32_t message, uintptr_t wparam
       DrawStepThumbnail();
       return 0;
     case msg::kClose:
-      if (ShowMessage(&dialog->Self(), texts::T().confirmExit, texts::T().confirm, MbButtons::YesNo,
-                      MbIcon::Question) == MbResult::Yes)
+      // With unsaved changes the one question is whether to discard them.
+      if (ShowMessage(&dialog->Self(),
+                      HasUnsavedChanges() ? texts::T().discardToExit : texts::T().confirmExit,
+                      texts::T().confirm, MbButtons::YesNo, MbIcon::Question) == MbResult::Yes)
         dialog->Destroy();
+      return 1;
+    case msg::kDropFiles:
+      if (lparam) DropFiles(*reinterpret_cast<const DroppedFiles*>(lparam));
       return 1;
     case msg::kDestroy:
       if (WindowSystem* windows = CurrentWindowSystem()) windows->PostQuitMessage(0);

@@ -69,6 +69,16 @@ class PilotEditor {
   void AddSoundFiles();
   void OpenPilotCommand();
   void SavePilotCommand();
+  // Opens the pilot of a pilot.spt, or of a folder that holds one (command line, drops), as
+  // the open command does once its file is chosen; asks first when changes would be lost.
+  // False (after a message) when the path names no pilot.
+  bool OpenPilotPath(const std::string& path);
+  // Files dropped on the window: slots of the list under the drop point, else a pilot.
+  void DropFiles(const DroppedFiles& drop);
+  // Whether the pilot differs from what was last opened or saved (or from the empty pilot
+  // of the start), and taking the present pilot as that point.
+  bool HasUnsavedChanges() const;
+  void MarkUnchanged();
   // The Delete key of the picture and sound lists, seen before the list handles it.
   void PictureListKey(int virtualKey);
   void SoundListKey(int virtualKey);
@@ -85,6 +95,8 @@ class PilotEditor {
   std::string pictureNameBuffer;
   std::string soundNameBuffer;
   std::string pilotNameBuffer;
+  // The pilot as last opened or saved, in the form editor/unsaved_changes.cpp compares.
+  std::string unchangedState;
 
  private:
   bool InitDialog(Dialog& window);
@@ -92,11 +104,26 @@ class PilotEditor {
   void AddStep(int animation, int step);
   void DeleteStep(int animation, int step);
   void PlayStop(int animation);
-  // Fills slots from the open-file dialog, starting at the list's selected slot.
-  void AddFiles(ListBoxControl& list, std::string& nameBuffer, const std::string& title,
-                std::vector<std::pair<std::string, std::string>> filters,
-                const std::function<void(int slot, const std::string& folder,
-                                         const std::string& name)>& fill);
+  using FillSlotFn =
+      std::function<void(int slot, const std::string& folder, const std::string& name)>;
+  struct ChosenFile {  // a file chosen or dropped to fill a slot
+    std::string folder;
+    std::string name;
+    bool usable = true;  // false: the file system's name has no code page 932 form
+  };
+  void AddFiles(ListBoxControl& list, std::string& nameBuffer, const std::string& folderKey,
+                const std::string& title, std::vector<std::pair<std::string, std::string>> filters,
+                const FillSlotFn& fill);
+  // Fills slots from the first one on with the files in order, under the add commands' name
+  // rules and messages; files past the last slot are dropped.
+  void FillSlots(int slot, const std::vector<ChosenFile>& files, const FillSlotFn& fill);
+  void FillPictureSlot(int slot, const std::string& folder, const std::string& name);
+  void FillSoundSlot(int slot, const std::string& folder, const std::string& name);
+  // The open sequence once a script is chosen: folder and name of the script.
+  void OpenChosenPilot(const std::string& folder, const std::string& name);
+  // Asks whether to discard unsaved changes (text: the question); true when there are none
+  // or the user said yes.
+  bool MayDiscardChanges(const std::string& question);
 
  public:
   // ==== End of editor window operations ==================================================

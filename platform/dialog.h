@@ -18,7 +18,19 @@ constexpr uint32_t kPaint = 0x000F;
 constexpr uint32_t kClose = 0x0010;
 constexpr uint32_t kInitDialog = 0x0110;
 constexpr uint32_t kCommand = 0x0111;
+constexpr uint32_t kDropFiles = 0x0233;  // second parameter: const DroppedFiles*
 }  // namespace msg
+
+// Files dropped on a dialog that accepts them (Dialog::AcceptFileDrops).
+struct DroppedFile {
+  std::string path;    // absolute, code page 932, '/' between folders
+  bool usable = true;  // false: the name has no code page 932 form (path shows what it can)
+};
+struct DroppedFiles {
+  int controlId = 0;               // the control under the drop point; 0 when none
+  int line = -1;                   // the list line under the drop point; -1 when none
+  std::vector<DroppedFile> files;  // in the order the file manager gave them
+};
 
 // Notification codes carried by kCommand (high word of the first parameter).
 namespace notify {
@@ -85,6 +97,12 @@ class Dialog {
   // A list's key press, seen before the list handles it (the list then handles it as usual).
   using KeyHook = std::function<void(int virtualKey)>;
   virtual void SetListKeyHook(int id, KeyHook hook) = 0;
+
+  // From now on files dropped on the window reach the procedure as msg::kDropFiles.
+  virtual void AcceptFileDrops() = 0;
+  // Keyboard shortcuts from an accelerator table resource: each sends msg::kCommand with its
+  // id (code kClicked); a menu item of the same id shows its shortcut.
+  virtual void SetAccelerators(const std::string& tableName) = 0;
 
   // A close request that arrives later as msg::kClose.
   virtual void PostClose() = 0;

@@ -33,7 +33,9 @@ class ModalHost {
   virtual MbResult MessageBox(Window* owner, const std::string& text, const std::string& caption,
                               MbButtons buttons, MbIcon icon) = 0;
   virtual std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) = 0;
-  virtual std::optional<std::string> PickFolder(Window* owner, const std::string& title) = 0;
+  // startFolder: where the picker opens (code page 932); empty or missing: the desktop.
+  virtual std::optional<std::string> PickFolder(Window* owner, const std::string& title,
+                                                const std::string& startFolder) = 0;
 };
 
 // The host in force. Every program sets one before anything modal can happen; none set is a

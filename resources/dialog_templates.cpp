@@ -71,6 +71,14 @@ MenuTemplate MakeMainMenu() {
                          {ids::kMenuExit, t.menuExit}}}}};
 }
 
+AcceleratorTableTemplate MakeMainAccelerators() {
+  return AcceleratorTableTemplate{"MAINACCEL",
+                                  {{"Ctrl+O", ids::kMenuOpen},
+                                   {"Ctrl+S", ids::kMenuSave},
+                                   {"Ctrl+Q", ids::kMenuExit},
+                                   {"F5", ids::kPlay}}};
+}
+
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(std::string_view name) {
@@ -89,6 +97,11 @@ const MenuTemplate* FindMenuTemplate(std::string_view name) {
 const IconTemplate* FindIconTemplate(std::string_view name) {
   static const IconTemplate icon{"ICON", kIconXpm};
   return name == icon.name ? &icon : nullptr;
+}
+
+const AcceleratorTableTemplate* FindAcceleratorTable(std::string_view name) {
+  static const AcceleratorTableTemplate mainAccelerators = MakeMainAccelerators();
+  return name == mainAccelerators.name ? &mainAccelerators : nullptr;
 }
 
 }  // namespace resources

@@ -63,6 +63,18 @@ struct MenuTemplate {
   std::vector<MenuPopupTemplate> popups;
 };
 
+// A keyboard shortcut ("Ctrl+O", "F5": modifiers and a key name joined by '+') that sends
+// the command id, as if its menu item or button was chosen.
+struct AcceleratorTemplate {
+  std::string key;
+  int id;
+};
+
+struct AcceleratorTableTemplate {
+  std::string name;
+  std::vector<AcceleratorTemplate> entries;
+};
+
 // An icon as XPM lines (header, colours, pixel rows).
 struct IconTemplate {
   std::string name;
@@ -73,5 +85,6 @@ struct IconTemplate {
 const DialogTemplate* FindDialogTemplate(std::string_view name);
 const MenuTemplate* FindMenuTemplate(std::string_view name);
 const IconTemplate* FindIconTemplate(std::string_view name);
+const AcceleratorTableTemplate* FindAcceleratorTable(std::string_view name);
 
 }  // namespace resources

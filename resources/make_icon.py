@@ -3,6 +3,8 @@
 
 A paper plane over a navy rounded square. Rerun after changing the drawing:
     python3 resources/make_icon.py > resources/icon_xpm.cpp
+The same drawing at any size as a PNG for the desktop's icon theme (smooth edges):
+    python3 resources/make_icon.py --png SIZE OUT.png
 """
 
 SIZE = 32
@@ -51,7 +53,46 @@ def pixel(x, y):
     return "n" if inside_rounded_square(px, py) else "."
 
 
+def write_png(size, out_path):
+    import struct
+    import zlib
+
+    rgb = {key: tuple(int(c[i:i + 2], 16) for i in (1, 3, 5))
+           for key, c in COLOURS.items() if c != "None"}
+    samples = 4  # per axis and pixel
+    rows = []
+    for y in range(size):
+        row = bytearray([0])  # filter: none
+        for x in range(size):
+            r = g = b = a = 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    px = (x + (sx + 0.5) / samples) * SIZE / size
+                    py = (y + (sy + 0.5) / samples) * SIZE / size
+                    key = pixel(px - 0.5, py - 0.5)
+                    if key in rgb:
+                        cr, cg, cb = rgb[key]
+                        r, g, b, a = r + cr, g + cg, b + cb, a + 1
+            n = samples * samples
+            row += bytes([r // a, g // a, b // a, 255 * a // n] if a else [0, 0, 0, 0])
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    with open(out_path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                  chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
 def main():
+    import sys
+
+    if len(sys.argv) == 4 and sys.argv[1] == "--png":
+        write_png(int(sys.argv[2]), sys.argv[3])
+        return
     rows = ["".join(pixel(x, y) for x in range(SIZE)) for y in range(SIZE)]
     lines = [f"{SIZE} {SIZE} {len(COLOURS)} 1"]
     lines += [f"{key} c {colour}" for key, colour in COLOURS.items()]

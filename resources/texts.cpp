@@ -52,6 +52,11 @@ Texts Make() {
   t.sameNameDiffers = L("同じ名前の異なるファイルがあります");
   t.badFileName = L("ファイル名に使えない文字が含まれています");
   t.scriptUnreadable = L("Pilotデータファイルを読み込めませんでした");
+  t.discardToOpen = L("変更が保存されていません。変更を破棄して開きますか？");
+  t.discardToExit = L("変更が保存されていません。変更を破棄して終了しますか？");
+  t.notPictureFile = L("画像ファイル(JPEG・PNG)ではないため追加できません");
+  t.notSoundFile = L("音声ファイル(Ogg Vorbis)ではないため追加できません");
+  t.notPilot = L("パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません");
   t.yesButton = L("はい(&Y)");
   t.noButton = L("いいえ(&N)");
   t.menuFile = L("ファイル(&F)");

@@ -41,6 +41,10 @@ struct Texts {
   std::string sameNameDiffers;  // "同じ名前の異なるファイルがあります"
   std::string badFileName;      // "ファイル名に使えない文字が含まれています"
   std::string scriptUnreadable;  // "Pilotデータファイルを読み込めませんでした"
+  // unsaved changes, drops
+  std::string discardToOpen;  // "変更が保存されていません。変更を破棄して開きますか？"
+  std::string discardToExit;  // "変更が保存されていません。変更を破棄して終了しますか？"
+  std::string notPictureFile, notSoundFile, notPilot;
   // buttons of yes/no message boxes
   std::string yesButton, noButton;  // "はい(&Y)", "いいえ(&N)"
   // menu

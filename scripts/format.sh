@@ -3,7 +3,7 @@
 # nothing and lists each file that differs (exit 1 when any does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+mapfile -t files < <(git ls-files '*.cpp' '*.h' | sort -u)
 if [ "${1:-}" = "--check" ]; then
   bad=()
   for f in "${files[@]}"; do

@@ -7,6 +7,7 @@ packages=(
   libopenal-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg-dev
   vorbis-tools xvfb xauth fonts-noto-cjk imagemagick python3
+  desktop-file-utils appstream lintian
 )
 missing=()
 for p in "${packages[@]}"; do

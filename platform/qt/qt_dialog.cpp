@@ -11,9 +11,12 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <algorithm>
 
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
 
@@ -500,6 +503,59 @@ std::string QtDialog::ComboGetText(int id, int index) {
 
 void QtDialog::SetListKeyHook(int id, KeyHook hook) {
   if (auto* list = dynamic_cast<HookedListWidget*>(List(id))) list->keyHook = std::move(hook);
+}
+
+void QtDialog::AcceptFileDrops() {
+  if (!top_ || destroyed_ || !top_->isWindow()) return;
+  // Edit boxes would take a dropped file's name as text; the window takes the drop instead.
+  for (auto& entry : controls_) {
+    Control& control = entry.second;
+    if (control.kind == ControlKind::Edit && control.widget) control.widget->setAcceptDrops(false);
+  }
+  qt_drop::AcceptFiles(top_, [this](QPoint at, const QList<QUrl>& urls) {
+    // Later, as a posted message: the procedure may open boxes, which must not run inside
+    // the drag-and-drop exchange with the file manager.
+    QMetaObject::invokeMethod(
+        top_, [this, at, urls] { DeliverDrop(at, urls); }, Qt::QueuedConnection);
+  });
+}
+
+void QtDialog::DeliverDrop(QPoint at, const QList<QUrl>& urls) {
+  if (destroyed_ || !top_ || !surface_) return;
+  DroppedFiles drop;
+  drop.files = qt_drop::FilesOf(urls);
+  QWidget* hit = top_->childAt(at);
+  for (; hit && hit != top_; hit = hit->parentWidget()) {
+    auto found = std::find_if(controls_.begin(), controls_.end(),
+                              [hit](const auto& entry) { return entry.second.widget == hit; });
+    if (found == controls_.end()) continue;
+    drop.controlId = found->first;
+    if (auto* list = qobject_cast<QListWidget*>(hit)) {
+      QModelIndex line = list->indexAt(list->viewport()->mapFrom(top_, at));
+      drop.line = line.isValid() ? line.row() : -1;
+    }
+    break;
+  }
+  Send(msg::kDropFiles, 0, reinterpret_cast<intptr_t>(&drop));
+}
+
+void QtDialog::SetAccelerators(const std::string& tableName) {
+  const resources::AcceleratorTableTemplate* table = resources::FindAcceleratorTable(tableName);
+  if (!table || !top_ || destroyed_) return;
+  for (const resources::AcceleratorTemplate& entry : table->entries) {
+    QKeySequence key(QString::fromStdString(entry.key), QKeySequence::PortableText);
+    int id = entry.id;
+    if (QAction* action = MenuAction(id)) {
+      // The menu shows it next to the item's text, which stays as the template has it.
+      action->setShortcut(key);
+      action->setShortcutContext(Qt::WindowShortcut);
+      continue;
+    }
+    auto* shortcut = new QShortcut(key, top_);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                     [this, id] { Send(msg::kCommand, MakeCommandParam(id, notify::kClicked)); });
+  }
 }
 
 void QtDialog::PostClose() {

@@ -2,7 +2,10 @@
 // bar, or a frameless child inside its parent's client area.
 #pragma once
 
+#include <QList>
+#include <QPoint>
 #include <QPointer>
+#include <QUrl>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +52,8 @@ class QtDialog : public Dialog {
   int ComboGetCount(int id) override;
   std::string ComboGetText(int id, int index) override;
   void SetListKeyHook(int id, KeyHook hook) override;
+  void AcceptFileDrops() override;
+  void SetAccelerators(const std::string& tableName) override;
   void PostClose() override;
   void Destroy() override;
   bool IsDestroyed() const override { return destroyed_; }
@@ -78,6 +83,8 @@ class QtDialog : public Dialog {
   intptr_t Send(uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0);
   void Notify(int id, int code);
   void QueuePaint();
+  // The control (and list line) under a point of the top-level window.
+  void DeliverDrop(QPoint at, const QList<QUrl>& urls);
   Control* Find(int id, resources::ControlKind kind);
   // One line into a list or combo, at the end or at its sorted place; its position.
   int InsertListLine(Control& control, const std::string& text);

@@ -92,13 +92,18 @@ std::optional<OpenFileChoice> QtModalHost::OpenFiles(const OpenFileRequest& requ
   return choice;
 }
 
-std::optional<std::string> QtModalHost::PickFolder(Window* owner, const std::string& title) {
+std::optional<std::string> QtModalHost::PickFolder(Window* owner, const std::string& title,
+                                                   const std::string& startFolder) {
   QFileDialog dialog(TopLevelWidgetOf(owner), qt_text::FromCp932(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setFileMode(QFileDialog::Directory);
   QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  dialog.setDirectory(QDir(desktop).exists() ? desktop : QDir::homePath());
+  QString start =
+      startFolder.empty() ? QString() : file_dialog::StartFrom(startFolder + "\\").folder;
+  if (start.isEmpty() || !QDir(start).exists())
+    start = QDir(desktop).exists() ? desktop : QDir::homePath();
+  dialog.setDirectory(start);
   DropButtonIcons(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   auto folder = qt_text::PathToCp932(dialog.selectedFiles().first());

@@ -10,5 +10,6 @@ class QtModalHost : public ModalHost {
   // A chosen name without a code page 932 form is refused with a message naming it; the
   // other names are the choice.
   std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override;
-  std::optional<std::string> PickFolder(Window* owner, const std::string& title) override;
+  std::optional<std::string> PickFolder(Window* owner, const std::string& title,
+                                        const std::string& startFolder) override;
 };

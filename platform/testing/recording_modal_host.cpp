@@ -20,8 +20,10 @@ std::optional<OpenFileChoice> RecordingModalHost::OpenFiles(const OpenFileReques
   return r;
 }
 
-std::optional<std::string> RecordingModalHost::PickFolder(Window*, const std::string& title) {
+std::optional<std::string> RecordingModalHost::PickFolder(Window*, const std::string& title,
+                                                          const std::string& startFolder) {
   folderTitles.push_back(title);
+  folderStarts.push_back(startFolder);
   if (folderAnswers.empty()) return std::nullopt;
   auto r = folderAnswers.front();
   folderAnswers.pop_front();

@@ -24,11 +24,13 @@ class RecordingModalHost : public ModalHost {
   MbResult MessageBox(Window* owner, const std::string& text, const std::string& caption,
                       MbButtons buttons, MbIcon icon) override;
   std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override;
-  std::optional<std::string> PickFolder(Window* owner, const std::string& title) override;
+  std::optional<std::string> PickFolder(Window* owner, const std::string& title,
+                                        const std::string& startFolder) override;
 
   std::vector<Shown> messages;
   std::vector<OpenFileRequest> openRequests;
   std::vector<std::string> folderTitles;
+  std::vector<std::string> folderStarts;
   std::deque<MbResult> messageAnswers;
   std::deque<std::optional<OpenFileChoice>> openAnswers;
   std::deque<std::optional<std::string>> folderAnswers;

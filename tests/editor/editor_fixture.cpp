@@ -20,6 +20,7 @@ void EditorTest::SetUp() {
   DirectGraphics::Instance().SetDeviceSystem(graphicsSystem);
   editor.ClearPilot();
   editor.previewPlaying = false;
+  if (!createDialog) return;
   dialog = windows.CreateDialogFromTemplate("MAINDLG", MainDlgProc);
   ASSERT_TRUE(dialog);
   if (expectDevice) {

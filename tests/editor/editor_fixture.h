@@ -47,6 +47,8 @@ class EditorTest : public ::testing::Test {
   // The graphics device system the editor window's device comes from (null: software).
   DeviceSystem* graphicsSystem = nullptr;
   bool expectDevice = true;
+  // False: SetUp makes no editor window (a test that starts the editor its own way).
+  bool createDialog = true;
 
   PilotEditor& editor = PilotEditor::Instance();
   QtWindowSystem windows;

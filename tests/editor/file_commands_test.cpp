@@ -32,12 +32,14 @@ TEST_F(FileCommands, SaveAndOpenRoundTrip) {
   EXPECT_TRUE(fixtures::Exists(saved + "/pic/表.png"));
   EXPECT_EQ(fixtures::ReadFile(saved + "/pilot.txt"), Cp("ヒカリ"));
 
-  // Open it into an editor that holds something else.
+  // Open it into an editor that holds something else (the changes are discarded on request).
   ReplaceTextByTyping(*dialog, ids::kPilotName, "other");
   editor.pilot.animations[5][0].wait = 99;
   modal.openAnswers.push_back(OpenFileChoice{Cp(saved), {"pilot.spt"}});
+  modal.messageAnswers.push_back(MbResult::Yes);
   ChooseMenuItem(*dialog, ids::kMenuOpen);
-  EXPECT_TRUE(modal.messages.empty());
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(Utf8(modal.messages[0].text), "変更が保存されていません。変更を破棄して開きますか？");
   EXPECT_EQ(Text(ids::kPilotName), "ヒカリ");
   EXPECT_EQ(editor.pilot.name, Cp("ヒカリ"));
   EXPECT_EQ(editor.pilot.messages[0], Cp("出撃！"));

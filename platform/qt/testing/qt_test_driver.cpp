@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <stdexcept>
@@ -109,6 +111,46 @@ void ChooseMenuItem(Dialog& dialog, int commandId) {
   QAction* action = Of(dialog).MenuAction(commandId);
   if (!action) throw std::invalid_argument("no menu item " + std::to_string(commandId));
   action->trigger();
+}
+
+void DropFiles(Dialog& dialog, int id, int line, const std::vector<std::string>& nativePaths) {
+  QWidget* top = Of(dialog).TopWidget();
+  if (!top) throw std::invalid_argument("the dialog has no window");
+  QPoint at(2, top->height() - 2);  // the frame's bottom edge, below every control
+  if (id != 0) {
+    auto* list = Widget<QListWidget>(dialog, id);
+    QModelIndex index = list->model()->index(line, 0);
+    if (!index.isValid()) throw std::out_of_range("no such line");
+    list->scrollTo(index);
+    at = list->viewport()->mapTo(top, list->visualRect(index).center());
+  }
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& path : nativePaths)
+    urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  data.setUrls(urls);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(top, &enter);
+  if (!enter.isAccepted()) throw std::runtime_error("the window did not take the drag");
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(top, &drop);
+}
+
+void PressShortcut(Dialog& dialog, const std::string& keys) {
+  QWidget* top = Of(dialog).TopWidget();
+  if (!top) throw std::invalid_argument("the dialog has no window");
+  top->activateWindow();
+  QApplication::setActiveWindow(top);
+  QKeySequence sequence(QString::fromStdString(keys));
+  if (sequence.isEmpty()) throw std::invalid_argument("not a key: " + keys);
+  QKeyCombination combination = sequence[0];
+  QTest::keyClick(top, combination.key(), combination.keyboardModifiers());
+}
+
+std::string MenuShortcut(Dialog& dialog, int commandId) {
+  QAction* action = Of(dialog).MenuAction(commandId);
+  if (!action) throw std::invalid_argument("no menu item " + std::to_string(commandId));
+  return action->shortcut().toString(QKeySequence::PortableText).toStdString();
 }
 
 QImage GrabClient(Dialog& dialog, int id) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <string>
+#include <vector>
 
 #include "platform/dialog.h"
 
@@ -36,6 +37,14 @@ void PressKey(Dialog& dialog, int id, int qtKey);
 // The close box of the window's frame.
 void ClickCloseBox(Dialog& dialog);
 void ChooseMenuItem(Dialog& dialog, int commandId);
+// Drops files (native paths) from a file manager on the middle of a list line of control id,
+// or, with id 0, on the window away from every control; the drop reaches the dialog with the
+// next pass of the event loop.
+void DropFiles(Dialog& dialog, int id, int line, const std::vector<std::string>& nativePaths);
+// A key press with modifiers ("Ctrl+O", "F5") on the window, as the keyboard would send it.
+void PressShortcut(Dialog& dialog, const std::string& keys);
+// The shortcut a menu item shows next to its text, in portable form ("Ctrl+O"); empty: none.
+std::string MenuShortcut(Dialog& dialog, int commandId);
 // What the control's client area shows on the screen now.
 QImage GrabClient(Dialog& dialog, int id);
 

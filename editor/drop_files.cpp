@@ -1,0 +1,130 @@
+// Files dropped on the editor window, and pilots named by a path (the command line, drops):
+// the same fills and the same open sequence as the file commands, after a check of what kind
+// of file came.
+#include <algorithm>
+#include <filesystem>
+
+#include "pilot/pilot_editor.h"
+#include "platform/cp932.h"
+#include "platform/modal.h"
+#include "resources/control_ids.h"
+#include "resources/texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return c < 0x80 ? char(std::tolower(c)) : char(c); });
+  return text;
+}
+
+// Folder and name of a code page 932 path with '/' between folders ('/' is never a trail byte).
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
+bool HasExtension(const std::string& name, std::initializer_list<const char*> extensions) {
+  std::string lower = Lower(name);
+  for (const char* extension : extensions) {
+    std::string suffix = std::string(".") + extension;
+    if (lower.size() > suffix.size() && lower.ends_with(suffix)) return true;
+  }
+  return false;
+}
+
+// The native path of the script a path names: a *.spt file, or "pilot.spt" (letter case
+// aside) inside a folder.
+std::optional<fs::path> ScriptOf(const fs::path& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
+      if (Lower(entry.path().filename().string()) == "pilot.spt" && entry.is_regular_file(error))
+        return entry.path();
+    }
+    return std::nullopt;
+  }
+  if (fs::is_regular_file(path, error) && HasExtension(path.filename().string(), {"spt"}))
+    return path;
+  return std::nullopt;
+}
+
+std::string Lines(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += "\n" + name;
+  return text;
+}
+
+}  // namespace
+
+bool PilotEditor::OpenPilotPath(const std::string& path) {
+  auto native = cp932::ToNativePath(path);
+  std::optional<fs::path> script;
+  if (native && !native->empty()) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(*native, error);
+    if (!error) script = ScriptOf(absolute.lexically_normal());
+  }
+  auto folder = script ? cp932::FromNativePath(script->parent_path().string()) : std::nullopt;
+  auto name = script ? cp932::FromNativePath(script->filename().string()) : std::nullopt;
+  if (!folder || !name) {
+    ShowMessage(&dialog->Self(), texts::T().notPilot + "\n" + path, texts::T().error, MbButtons::Ok,
+                MbIcon::Error);
+    return false;
+  }
+  if (!MayDiscardChanges(texts::T().discardToOpen)) return true;
+  OpenChosenPilot(*folder, *name);
+  return true;
+}
+
+void PilotEditor::DropFiles(const DroppedFiles& drop) {
+  const texts::Texts& t = texts::T();
+  const bool onPictures = drop.controlId == ids::kPictureList;
+  const bool onSounds = drop.controlId == ids::kSoundList;
+  if (!onPictures && !onSounds) {
+    if (drop.files.size() == 1 && drop.files.front().usable) {
+      OpenPilotPath(drop.files.front().path);
+    } else {
+      std::vector<std::string> names;
+      for (const DroppedFile& file : drop.files) names.push_back(file.path);
+      ShowMessage(&dialog->Self(), t.notPilot + Lines(names), t.error, MbButtons::Ok,
+                  MbIcon::Error);
+    }
+    return;
+  }
+  if (drop.line < 0) return;  // no slot under the drop point to start at
+
+  std::vector<ChosenFile> files;
+  std::vector<std::string> refused;
+  for (const DroppedFile& file : drop.files) {
+    auto [folder, name] = SplitPath(file.path);
+    bool rightKind =
+        onPictures ? HasExtension(name, {"jpg", "jpeg", "png"}) : HasExtension(name, {"ogg"});
+    if (rightKind) {
+      files.push_back({folder, name, file.usable});
+    } else {
+      refused.push_back(name);
+    }
+  }
+  if (!refused.empty()) {
+    ShowMessage(&dialog->Self(), (onPictures ? t.notPictureFile : t.notSoundFile) + Lines(refused),
+                t.error, MbButtons::Ok, MbIcon::Error);
+  }
+  if (files.empty()) return;
+  if (onPictures) {
+    FillSlots(drop.line, files,
+              [this](int slot, const std::string& folder, const std::string& name) {
+                FillPictureSlot(slot, folder, name);
+              });
+    RefreshPictureList();
+  } else {
+    FillSlots(drop.line, files,
+              [this](int slot, const std::string& folder, const std::string& name) {
+                FillSoundSlot(slot, folder, name);
+              });
+    RefreshSoundList();
+  }
+}
