@@ -139,13 +139,14 @@ void ReportSaveResult(const SaveResult& result, Window* owner) {
   }
 }
 
-OpenResult OpenPilot(const std::string& scriptPath) {
+OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer) {
   OpenResult result;
   PilotEditor::Instance().ClearPilot();
   std::string folder = FolderFromPath(scriptPath);
   if (!folder.empty() && !EnterFolder(folder)) return result;
   // Relative picture and sound paths of the script resolve against its folder, now current.
   ScriptReader reader;
+  reader.observer = observer;
   result.scriptRead = reader.ReadPilotScript(FileNameFromPath(scriptPath));
   PilotData& pilot = PilotEditor::Instance().pilot;
   result.nameRead = ReadTextFile("pilot.txt", pilot.name);
