@@ -86,9 +86,9 @@ struct ScriptStatement {
   enum class Kind { LoadPic, LoadOgg, Animation, Step, ChangePic, PlayOgg, Unknown };
   Kind kind;
   ScriptReader::Place place;
-  int32_t value = 0;            // the slot, animation number, display time, picture or sound read
-  const char* path = nullptr;   // LoadPic, LoadOgg: the path as written
-  int animation = -1;           // Step, ChangePic, PlayOgg: the step made or changed, -1 for none
+  int32_t value = 0;           // the slot, animation number, display time, picture or sound read
+  const char* path = nullptr;  // LoadPic, LoadOgg: the path as written
+  int animation = -1;          // Step, ChangePic, PlayOgg: the step made or changed, -1 for none
   int step = -1;
 };
 

@@ -18,8 +18,7 @@ void PrintHuman(const std::string& script, const std::vector<CheckProblem>& prob
   for (const CheckProblem& p : problems) {
     const char* severity = p.error ? "error" : "warning";
     if (p.line > 0) {
-      std::printf("%s:%d:%d: %s: %s\n", script.c_str(), p.line, p.column, severity,
-                  p.text.c_str());
+      std::printf("%s:%d:%d: %s: %s\n", script.c_str(), p.line, p.column, severity, p.text.c_str());
     } else {
       std::printf("%s: %s: %s\n", script.c_str(), severity, p.text.c_str());
     }

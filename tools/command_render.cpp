@@ -173,7 +173,8 @@ int RunRender(int argc, char** argv) {
   if (request.script.empty()) return usage::Wrong("render", "no script");
   if (request.picture.has_value() == request.animation.has_value())
     return usage::Wrong("render", "either --picture or --animation");
-  if (request.frame && !request.animation) return usage::Wrong("render", "--frame needs --animation");
+  if (request.frame && !request.animation)
+    return usage::Wrong("render", "--frame needs --animation");
   if (!video && !EndsWithPng(request.out))
     return usage::Wrong("render", "-o OUT.png, OUT.webm or OUT.mp4");
   if (video && (request.picture || request.frame))

@@ -119,8 +119,7 @@ void PilotCheck::CheckFileStatement(const ScriptStatement& statement) {
       add("file-missing", true, "file not found: " + shownPath);
       return;
     case check_rules::FileState::Unreadable:
-      add("file-unreadable", true,
-          "not a readable regular file (or 4 GiB or more): " + shownPath);
+      add("file-unreadable", true, "not a readable regular file (or 4 GiB or more): " + shownPath);
       return;
     case check_rules::FileState::Readable:
       break;
@@ -161,9 +160,10 @@ void PilotCheck::Finish() {
       for (int j = 0; j < i; ++j) {
         const auto& other = entries[j];
         if (!other.HoldsFile()) continue;
-        const bool sameBytes = other.fileSize == entry.fileSize &&
-                               std::equal(other.fileData.get(), other.fileData.get() + other.fileSize,
-                                          entry.fileData.get());
+        const bool sameBytes =
+            other.fileSize == entry.fileSize &&
+            std::equal(other.fileData.get(), other.fileData.get() + other.fileSize,
+                       entry.fileData.get());
         if (sameBytes) continue;
         if (other.fileName == entry.fileName) {
           Add({"same-name-differs", true, 0, 0, i, entry.fileName,
@@ -192,7 +192,8 @@ void PilotCheck::Finish() {
   for (int a = 0; a < PilotData::kAnimationCount; ++a) {
     const StepSequence& steps = pilot.animations[a];
     if (steps.size() == 0) {
-      Add({"empty-animation", false, 0, 0, -1, "", "Animation" + std::to_string(a) + " has no step"},
+      Add({"empty-animation", false, 0, 0, -1, "",
+           "Animation" + std::to_string(a) + " has no step"},
           animationPlaces_[a]);
       continue;
     }

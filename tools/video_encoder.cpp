@@ -136,8 +136,8 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fram
   const char* videoCodecName = webm ? "libvpx-vp9" : "libx264";
   const char* audioCodecName = webm ? "libopus" : "aac";
 
-  int result = avformat_alloc_output_context2(&s.format, nullptr, webm ? "webm" : "mp4",
-                                              path.c_str());
+  int result =
+      avformat_alloc_output_context2(&s.format, nullptr, webm ? "webm" : "mp4", path.c_str());
   if (result < 0 || !s.format) {
     *error = AvError("no container for " + path, result);
     return false;
@@ -184,8 +184,7 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fram
   s.audio = avcodec_alloc_context3(audioCodec);
   s.audio->sample_rate = sampleRate;
   av_channel_layout_default(&s.audio->ch_layout, 2);
-  s.audio->sample_fmt =
-      audioCodec->sample_fmts ? audioCodec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+  s.audio->sample_fmt = audioCodec->sample_fmts ? audioCodec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
   s.audio->bit_rate = 128000;
   s.audio->time_base = AVRational{1, sampleRate};
   if (s.format->oformat->flags & AVFMT_GLOBALHEADER) s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -234,9 +233,10 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fram
 
 bool VideoEncoder::AddFrame(const QImage& frame, std::string* error) {
   State& s = *state_;
-  const QImage argb = frame.format() == QImage::Format_ARGB32 || frame.format() == QImage::Format_RGB32
-                          ? frame
-                          : frame.convertToFormat(QImage::Format_ARGB32);
+  const QImage argb =
+      frame.format() == QImage::Format_ARGB32 || frame.format() == QImage::Format_RGB32
+          ? frame
+          : frame.convertToFormat(QImage::Format_ARGB32);
   // ARGB32 lies in memory as B, G, R, A on the little-endian machines we build for.
   s.scaler = sws_getCachedContext(s.scaler, argb.width(), argb.height(), AV_PIX_FMT_BGRA,
                                   s.video->width, s.video->height, s.video->pix_fmt, SWS_BICUBIC,
@@ -257,8 +257,8 @@ bool VideoEncoder::AddAudio(const float* stereo, int frames, std::string* error)
   if (frames <= 0) return true;
   uint8_t** converted = nullptr;
   int linesize = 0;
-  if (av_samples_alloc_array_and_samples(&converted, &linesize, 2, frames, s.audio->sample_fmt,
-                                         0) < 0) {
+  if (av_samples_alloc_array_and_samples(&converted, &linesize, 2, frames, s.audio->sample_fmt, 0) <
+      0) {
     *error = "out of memory for audio";
     return false;
   }
