@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"
 #include "platform/testing/recording_modal_host.h"
 
@@ -45,6 +46,8 @@ class PilotCheck : public ScriptObserver {
   struct StepPlaces {
     ScriptReader::Place picture, sound;
   };
-  ScriptReader::Place picturePlaces_[64], soundPlaces_[64], animationPlaces_[10];
-  std::vector<StepPlaces> stepPlaces_[10];
+  ScriptReader::Place picturePlaces_[PilotEditor::kSlotCount],
+      soundPlaces_[PilotEditor::kSlotCount];
+  ScriptReader::Place animationPlaces_[PilotData::kAnimationCount];
+  std::vector<StepPlaces> stepPlaces_[PilotData::kAnimationCount];
 };
