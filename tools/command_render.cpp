@@ -93,7 +93,15 @@ int RenderPicture(const RenderRequest& request) {
   if (request.picture) return WritePng(DrawPictureBox(*request.picture), request.out);
   PreviewBox box(*request.animation);
   QImage shown;
-  for (int frame = 0; frame <= request.frame.value_or(0); ++frame) shown = box.NextFrame();
+  const int last = request.frame.value_or(0);
+  for (int frame = 0; frame <= last; ++frame) {
+    shown = box.NextFrame();
+    // Once the animation has ended every later frame is the same grey box.
+    if (!box.Playing() && frame < last) {
+      shown = box.NextFrame();
+      break;
+    }
+  }
   return WritePng(shown, request.out);
 }
 
