@@ -152,4 +152,13 @@ TEST_F(VideoExport, AnAnimationWithoutFramesWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST_F(VideoExport, AFileThatCannotBeWrittenFailsWithStatusOne) {
+  const std::string script = MakePilot();
+  for (const char* out : {"/nonexistent/a.webm", "/nonexistent/a.mp4", "/nonexistent/a.png"}) {
+    ToolRun run = RunTool("render " + Quote(script) + " --animation 4 -o " + out);
+    EXPECT_EQ(run.status, 1) << out;
+    EXPECT_NE(run.err.find("/nonexistent/a."), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace
