@@ -262,12 +262,7 @@ void PilotEditor::PlayStop(int animation) {
     return;
   }
   if (animation < 0) return;
-  previewAnimation = animation;
-  previewPlaying = true;
-  previewFramesLeft = 0;
-  previewStep = -1;
-  previewPicture = 0;
-  previewSound = 0;
+  StartPreview(animation);
   StopAllVoices();
   dialog->SetItemText(ids::kPlay, texts::T().stop);
 }

@@ -1,5 +1,7 @@
 // The picture box and the step picture box, drawn with the shared device and sprite and
 // presented into their own windows.
+#include "editor/thumbnails.h"
+
 #include "graphics/direct_graphics.h"
 #include "pilot/pilot_editor.h"
 
@@ -8,8 +10,8 @@ namespace {
 constexpr uint32_t kBackground = 0xFF646464;
 constexpr uint32_t kNoTint = 0xFFFFFFFF;
 
-// One frame of the shared back buffer: grey, then the picture 1:1 at the top left when there
-// is one, presented into box. Without a device nothing is drawn or presented.
+}  // namespace
+
 void DrawIntoBox(Window* box, const Sprite* picture) {
   DirectGraphics& graphics = DirectGraphics::Instance();
   RenderDevice* device = graphics.device;
@@ -32,8 +34,6 @@ void DrawIntoBox(Window* box, const Sprite* picture) {
   }
   if (device->Present(box) == DeviceResult::DeviceLost) graphics.deviceLost = 1;
 }
-
-}  // namespace
 
 void PilotEditor::DrawPictureThumbnail() {
   int slot = pictureList.GetCurSel();

@@ -22,3 +22,12 @@ void PilotEditor::ClearPilot() {
   for (int i = 0; i < soundCount; ++i) sounds[i].Clear();
   pilot.Reset();
 }
+
+void PilotEditor::StartPreview(int animation) {
+  previewAnimation = animation;
+  previewPlaying = true;
+  previewFramesLeft = 0;
+  previewStep = -1;
+  previewPicture = 0;
+  previewSound = 0;
+}

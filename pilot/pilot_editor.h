@@ -31,6 +31,8 @@ class PilotEditor {
   void CreateSoundSlots(int count);
   // Empties every picture slot, then every sound slot, then resets the pilot.
   void ClearPilot();
+  // Sets the preview fields so that the next preview frame begins animation's first step.
+  void StartPreview(int animation);
 
   Dialog* dialog = nullptr;
   Window* pictureBox = nullptr;

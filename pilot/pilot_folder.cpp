@@ -190,7 +190,7 @@ void ReportSaveResult(const SaveResult& result, Window* owner) {
   }
 }
 
-OpenResult OpenPilot(const std::string& scriptPath) {
+OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer) {
   OpenResult result;
   PilotEditor::Instance().ClearPilot();
   std::string folder = FolderFromPath(scriptPath);
@@ -200,6 +200,7 @@ OpenResult OpenPilot(const std::string& scriptPath) {
   }
   // Relative picture and sound paths of the script resolve against its folder, now current.
   ScriptReader reader;
+  reader.observer = observer;
   result.scriptRead = reader.ReadPilotScript(FileNameFromPath(scriptPath));
   result.scriptFailure = reader.OpenFailure();
   PilotData& pilot = PilotEditor::Instance().pilot;

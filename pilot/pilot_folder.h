@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class ScriptObserver;
 class Window;
 
 struct SaveResult {
@@ -58,5 +59,6 @@ struct OpenResult {
 // Empties the pilot (PilotEditor::ClearPilot), makes the script's folder current, reads the
 // script there, then the name from "pilot.txt" and message n from "n.txt" (looked up ignoring
 // letter case, as on Windows). A path without a folder is read in the current folder.
-// Nothing is read when the folder cannot be entered.
-OpenResult OpenPilot(const std::string& scriptPath);
+// Nothing is read when the folder cannot be entered. observer, when given, follows the
+// script's statements as they are read.
+OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer = nullptr);

@@ -56,9 +56,21 @@ void ScriptReader::ReadScript() {
     SkipBlanks();
     Advance(1);  // ')'
   };
+  using Kind = ScriptStatement::Kind;
+  auto tell = [&](Kind kind, int32_t value, const char* statementPath = nullptr) {
+    if (!observer) return;
+    ScriptStatement told{kind, StatementPlace(), value, statementPath};
+    if (kind == Kind::Step || kind == Kind::ChangePic || kind == Kind::PlayOgg) {
+      if (currentStep()) told.animation = animation, told.step = step;
+    } else if (kind == Kind::Animation && !skippingSection) {
+      told.animation = animation;
+    }
+    observer->StatementRead(told);
+  };
 
   while (Peek() != '\0') {
     char c = Peek();
+    statementStart_ = cursor;
     if (c == ' ' || c == '\t' || c == ';') {
       Advance(1);
     } else if (LooksAt("\r\n")) {
@@ -76,6 +88,7 @@ void ScriptReader::ReadScript() {
         LoadSlot(editor.sounds.get(), editor.soundCount, slot, path);
       }
       closeArgument();
+      tell(picture ? Kind::LoadPic : Kind::LoadOgg, slot, path);
     } else if (LooksAt("Animation")) {
       openArgument(9);
       int32_t n = GetInt();
@@ -89,6 +102,7 @@ void ScriptReader::ReadScript() {
         pilot.animations[animation].Clear();
       }
       closeArgument();
+      tell(Kind::Animation, n);
     } else if (c == '#') {
       Advance(1);
       int32_t t = GetInt();
@@ -98,18 +112,22 @@ void ScriptReader::ReadScript() {
         added.wait = static_cast<int16_t>(t);
         pilot.animations[animation].Append(added);
       }
+      tell(Kind::Step, t);
     } else if (LooksAt("ChangePic")) {
       openArgument(9);
       int32_t p = GetInt();
       if (AnimationStep* s = currentStep()) s->pic = static_cast<int8_t>(p);
       closeArgument();
+      tell(Kind::ChangePic, p);
     } else if (LooksAt("PlayOgg")) {
       openArgument(7);
       int32_t s = GetInt();
       if (AnimationStep* current = currentStep()) current->sound = static_cast<int8_t>(s);
       closeArgument();
+      tell(Kind::PlayOgg, s);
     } else {
       ShowReaderMessage(texts::T().unknownScript);
+      tell(Kind::Unknown, 0);
       break;
     }
   }

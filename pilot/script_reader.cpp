@@ -54,14 +54,34 @@ bool ScriptReader::Open(const std::string& path) {
 void ScriptReader::OpenText(std::string_view bytes) {
   std::memset(floatVars, 0, sizeof floatVars);
   text = std::make_unique<char[]>(bytes.size() + 1);
+  statementStart_ = placeFrom_ = nullptr;
   if (!bytes.empty()) std::memcpy(text.get(), bytes.data(), bytes.size());
   text[bytes.size()] = '\0';
   cursor = text.get();
 }
 
+ScriptReader::Place ScriptReader::StatementPlace() const {
+  if (!text || !statementStart_) return Place{};
+  if (!placeFrom_ || placeFrom_ > statementStart_) {
+    placeFrom_ = text.get();
+    placeAt_ = Place{1, 1};
+  }
+  while (placeFrom_ < statementStart_) {
+    if (placeFrom_[0] == '\r' && placeFrom_[1] == '\n') {
+      placeFrom_ += 2;
+      placeAt_ = Place{placeAt_.line + 1, 1};
+      continue;
+    }
+    placeFrom_ += IsDoubleByte(placeFrom_) ? 2 : 1;
+    ++placeAt_.column;
+  }
+  return placeAt_;
+}
+
 void ScriptReader::Close() {
   text.reset();
   cursor = nullptr;
+  statementStart_ = placeFrom_ = nullptr;
 }
 
 bool ScriptReader::IsDoubleByte(const char* p) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+class ScriptObserver;
+
 class ScriptReader {
  public:
   static constexpr int kVariableCount = 200;
@@ -50,6 +52,13 @@ class ScriptReader {
   bool LooksAt(std::string_view keyword) const;
   // Moves on count bytes, never past the terminating NUL.
   void Advance(size_t count);
+  // Where the statement being read begins: line and column from 1; a line ends with CR LF and
+  // a double-byte character is one column.
+  struct Place {
+    int line = 0;
+    int column = 0;
+  };
+  Place StatementPlace() const;
   // Offset of the cursor from the start of the text (tests).
   size_t Position() const { return cursor ? static_cast<size_t>(cursor - text.get()) : 0; }
 
@@ -58,6 +67,8 @@ class ScriptReader {
   float floatVars[kVariableCount];
   int32_t intVars[kVariableCount];
   char token[kTokenSize];
+  // Told of each statement after it ran; none while the editor reads.
+  ScriptObserver* observer = nullptr;
 
  private:
   std::string openFailure_;
@@ -66,6 +77,30 @@ class ScriptReader {
   int32_t ReadVariable(bool isFloat);
   int32_t BadVariable();
   void ReadScript();
+
+  const char* statementStart_ = nullptr;
+  // The place of placeFrom_, so that places are counted forward once over the whole script.
+  mutable const char* placeFrom_ = nullptr;
+  mutable Place placeAt_;
+};
+
+// What one statement of a pilot script did, at its place.
+struct ScriptStatement {
+  enum class Kind { LoadPic, LoadOgg, Animation, Step, ChangePic, PlayOgg, Unknown };
+  Kind kind;
+  ScriptReader::Place place;
+  int32_t value = 0;           // the slot, animation number, display time, picture or sound read
+  const char* path = nullptr;  // LoadPic, LoadOgg: the path as written
+  int animation = -1;          // Step, ChangePic, PlayOgg: the step made or changed, -1 for none
+  int step = -1;
+};
+
+// Follows a script as it is read (pilot-tool check): each statement after it ran, so that
+// the messages it showed and the slots it filled can be told with its place.
+class ScriptObserver {
+ public:
+  virtual ~ScriptObserver() = default;
+  virtual void StatementRead(const ScriptStatement& statement) = 0;
 };
 
 // Decimal value of a token: leading white space, an optional sign, digits up to the first

@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache clang-format
   qt6-base-dev libgl-dev qt6-translations-l10n
   libopenal-dev libvorbis-dev libogg-dev
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg-dev
   vorbis-tools xvfb xauth fonts-noto-cjk imagemagick python3
   desktop-file-utils appstream lintian

@@ -307,7 +307,8 @@ SoundResult OpenAlBuffer::SetDopplerFactor(float factor, bool) {
 
 // ---- the system
 
-OpenAlSoundSystem::OpenAlSoundSystem(Output output) : output_(output) {}
+OpenAlSoundSystem::OpenAlSoundSystem(Output output, int loopbackRate)
+    : output_(output), loopbackRate_(loopbackRate) {}
 
 OpenAlSoundSystem::~OpenAlSoundSystem() {
   if (live_) live_->system_ = nullptr;  // the device stays its holder's to release
@@ -336,7 +337,7 @@ SoundResult OpenAlSoundSystem::CreateDevice(SoundDevice** out) {
                                  ALC_FORMAT_TYPE_SOFT,
                                  ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,
-                                 kLoopbackRate,
+                                 loopbackRate_,
                                  ALC_HRTF_SOFT,
                                  ALC_FALSE,
                                  ALC_OUTPUT_LIMITER_SOFT,

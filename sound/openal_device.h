@@ -11,10 +11,14 @@ class OpenAlSoundSystem : public SoundDeviceSystem {
  public:
   enum class Output {
     DefaultDevice,  // the system's default output; fails without a sound card
-    Loopback,       // mixes into memory on request (Render), 44.1 kHz stereo float
+    Loopback,       // mixes into memory on request (Render), stereo float
   };
 
-  explicit OpenAlSoundSystem(Output output = Output::DefaultDevice);
+  static constexpr int kLoopbackRate = 44100;
+
+  // loopbackRate: samples per second of the loopback mix (a video's audio wants 48 kHz).
+  explicit OpenAlSoundSystem(Output output = Output::DefaultDevice,
+                             int loopbackRate = kLoopbackRate);
   ~OpenAlSoundSystem() override;
 
   // The one the sound manager uses unless told otherwise; never destroyed.
@@ -22,12 +26,13 @@ class OpenAlSoundSystem : public SoundDeviceSystem {
 
   SoundResult CreateDevice(SoundDevice** out) override;
 
-  static constexpr int kLoopbackRate = 44100;
+  int LoopbackRate() const { return loopbackRate_; }
   // Loopback only: mixes the next frames of the live device into interleaved stereo samples.
   bool Render(float* stereo, int frames);
 
  private:
   friend class OpenAlDevice;
   Output output_;
+  int loopbackRate_;
   OpenAlDevice* live_ = nullptr;
 };

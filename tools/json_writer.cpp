@@ -46,6 +46,11 @@ void JsonWriter::Bool(bool value) {
   out_ += value ? "true" : "false";
 }
 
+void JsonWriter::Null() {
+  BeforeValue();
+  out_ += "null";
+}
+
 void JsonWriter::Quoted(std::string_view utf8) {
   out_ += '"';
   for (char ch : utf8) {

@@ -18,6 +18,7 @@ class JsonWriter {
   void String(std::string_view utf8);
   void Number(int64_t value);
   void Bool(bool value);
+  void Null();
 
   const std::string& Text() const { return out_; }
 

@@ -1,7 +1,6 @@
 // pilot-tool: the pilot data of the editor from the command line, without a display or a
-// sound card. Opening and saving run the editor's own code.
-//   pilot-tool dump PATH/pilot.spt         what the editor holds after opening, as JSON
-//   pilot-tool save PATH/pilot.spt PARENT  open, then save into PARENT as the editor would
+// sound card. Opening, saving, checking and drawing run the editor's own code; the commands
+// and their options are in tools/usage.cpp and the manual page tools/pilot-tool.1.
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -14,18 +13,15 @@
 #include "platform/cp932.h"
 #include "platform/testing/recording_modal_host.h"
 #include "resources/texts.h"
+#include "tools/commands.h"
 #include "tools/pilot_dump.h"
+#include "tools/usage.h"
 
 namespace {
 
 constexpr int kUsageOrOpenError = 2;
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: pilot-tool dump PATH/pilot.spt\n"
-               "       pilot-tool save PATH/pilot.spt PARENT\n");
-  return kUsageOrOpenError;
-}
+int Usage(const std::string& command) { return usage::Wrong(command, ""); }
 
 std::optional<std::string> Cp932Argument(const char* argument) {
   auto path = cp932::FromNativePath(argument);
@@ -36,9 +32,24 @@ std::optional<std::string> Cp932Argument(const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Usage();
+  if (argc < 2) return Usage("");
   const std::string command = argv[1];
-  if (!((command == "dump" && argc == 3) || (command == "save" && argc == 4))) return Usage();
+  if (command == "--help" || command == "-h") return usage::Help("");
+  if (command == "--version") {
+    std::printf("%s\n", usage::Version());
+    return 0;
+  }
+  if (command == "check") return RunCheck(argc, argv);
+  if (command == "render") return RunRender(argc, argv);
+  if (command != "dump" && command != "save") return usage::Wrong("", "unknown command " + command);
+  for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") return usage::Help(command);
+    if (argument.size() > 1 && argument[0] == '-')
+      return usage::Wrong(command, "unknown option " + argument);
+  }
+  if (!((command == "dump" && argc == 3) || (command == "save" && argc == 4)))
+    return Usage(command);
   auto script = Cp932Argument(argv[2]);
   std::optional<std::string> parent;
   if (command == "save") {

@@ -2,6 +2,8 @@
 // the reader's statements, limits and messages.
 #include <sys/stat.h>
 
+#include <tuple>
+
 #include "pilot/script_reader.h"
 #include "pilot/script_writer.h"
 #include "resources/texts.h"
@@ -274,6 +276,50 @@ TEST_F(PilotScriptTest, MissingScriptReadsNothing) {
   EXPECT_FALSE(reader.ReadPilotScript("nothing.spt"));
   EXPECT_EQ(pilot().animations[0].size(), 2u);
   EXPECT_TRUE(modal.messages.empty());
+}
+
+// Statements reach an observer after they ran, with the place where each begins: lines end
+// with CR LF only, and a double-byte character is one column.
+TEST_F(PilotScriptTest, StatementsAreToldWithTheirPlaces) {
+  struct Told {
+    ScriptStatement::Kind kind;
+    int line, column, value, animation, step;
+    std::string path;
+    size_t messages;
+  };
+  struct Recorder : ScriptObserver {
+    explicit Recorder(const RecordingModalHost& host) : modal(host) {}
+    void StatementRead(const ScriptStatement& s) override {
+      told.push_back({s.kind, s.place.line, s.place.column, s.value, s.animation, s.step,
+                      s.path ? s.path : "", modal.messages.size()});
+    }
+    const RecordingModalHost& modal;
+    std::vector<Told> told;
+  } recorder(modal);
+  // The lone LF belongs to the comment: it ends no line.
+  fixtures::WriteFile(dir / "pilot.spt", L("'コメント") + "\nx\r\nLoadPic(0,\tpic/" + L("ａ") +
+                                             ".png); Animation(12)\r\n;Animation(2)\r\n"
+                                             "  #5;ChangePic(3);PlayOgg(4);\r\nBogus");
+  ScriptReader reader;
+  reader.observer = &recorder;
+  ASSERT_TRUE(reader.ReadPilotScript("pilot.spt"));
+  using K = ScriptStatement::Kind;
+  const std::vector<std::tuple<K, int, int, int, int, int>> expected = {
+      {K::LoadPic, 2, 1, 0, -1, -1},  {K::Animation, 2, 24, 12, -1, -1},
+      {K::Animation, 3, 2, 2, 2, -1}, {K::Step, 4, 3, 5, 2, 0},
+      {K::ChangePic, 4, 6, 3, 2, 0},  {K::PlayOgg, 4, 19, 4, 2, 0},
+      {K::Unknown, 5, 1, 0, -1, -1},
+  };
+  ASSERT_EQ(recorder.told.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const Told& t = recorder.told[i];
+    EXPECT_EQ(std::make_tuple(t.kind, t.line, t.column, t.value, t.animation, t.step), expected[i])
+        << i;
+  }
+  EXPECT_EQ(recorder.told[0].path, "pic/" + L("ａ") + ".png");
+  // Each statement is told after its messages were shown.
+  EXPECT_EQ(recorder.told[1].messages, 1u);
+  EXPECT_EQ(recorder.told[6].messages, 2u);
 }
 
 }  // namespace

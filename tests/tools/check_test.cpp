@@ -1,0 +1,153 @@
+// pilot-tool check over small broken pilots, one per kind of problem, and the clean example.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <filesystem>
+#include <functional>
+
+#include "tests/pilot/fixtures.h"
+#include "tests/tools/tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+  const char* kind;
+  const char* script;  // pilot.spt of the folder "p", which also holds pic/a.png and ogg/v.ogg
+  std::function<void(const std::string& folder)> extra;  // more files, native paths
+  bool error;
+  int line, column;  // 0: no place
+  int slot;          // -1: none
+  const char* file;  // nullptr: none
+};
+
+QJsonArray Problems(const ToolRun& run) {
+  QJsonParseError error;
+  QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out;
+  return json.object()["problems"].toArray();
+}
+
+class Check : public ::testing::Test {
+ protected:
+  // The pilot folder "p" with one good picture and one good clip, and the script.
+  std::string MakePilot(const std::string& script) {
+    const std::string p = dir / "p";
+    fs::create_directories(p + "/pic");
+    fs::create_directories(p + "/ogg");
+    EXPECT_TRUE(fixtures::MakePicture(p + "/pic/a.png", 20, 10));
+    EXPECT_TRUE(fixtures::MakeOgg(p + "/ogg/v.ogg", 1, 22050, 0.1));
+    fixtures::WriteFile(p + "/pilot.spt", script);
+    fixtures::WriteFile(p + "/pilot.txt", "Test");
+    return p;
+  }
+  fixtures::TempDir dir;
+};
+
+const Case kCases[] = {
+    {"script-stopped", "LoadPic(0,\tpic/a.png);\r\n  Bogus(1);\r\n", nullptr, true, 2, 3, -1,
+     nullptr},
+    {"bad-animation-number", "LoadPic(0,\tpic/a.png);\r\nAnimation(12)\r\n", nullptr, true, 2, 1,
+     -1, nullptr},
+    {"bad-variable-number",
+     "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#10; ChangePic(@int[300]);\r\n", nullptr, true, 3,
+     6, -1, nullptr},
+    {"file-missing", "LoadPic(1,\tpic/gone.png);\r\n", nullptr, true, 1, 1, 1, "pic/gone.png"},
+    {"file-unreadable", "LoadOgg(3,\togg/folder.ogg);\r\n",
+     [](const std::string& p) { fs::create_directories(p + "/ogg/folder.ogg"); }, true, 1, 1, 3,
+     "ogg/folder.ogg"},
+    {"picture-undecodable", "LoadPic(0,\tpic/a.png);LoadPic(2,\tpic/text.png);\r\n",
+     [](const std::string& p) { fixtures::WriteFile(p + "/pic/text.png", "no picture"); }, true, 1,
+     23, 2, "pic/text.png"},
+    {"picture-too-large", "LoadPic(4,\tpic/wide.png);\r\n",
+     [](const std::string& p) { ASSERT_TRUE(fixtures::MakePicture(p + "/pic/wide.png", 9000, 1)); },
+     true, 1, 1, 4, "pic/wide.png"},
+    {"clip-undecodable", "LoadOgg(10,\togg/bad.ogg);\r\n",
+     [](const std::string& p) { fixtures::WriteFile(p + "/ogg/bad.ogg", "OggS, but no clip"); },
+     true, 1, 1, 10, "ogg/bad.ogg"},
+    {"name-not-portable", "LoadPic(0,\tpic/a.png);\r\nLoadPic(5,\tpic/Con.png);\r\n",
+     [](const std::string& p) { ASSERT_TRUE(fixtures::MakePicture(p + "/pic/Con.png", 4, 4)); },
+     true, 2, 1, 5, "pic/Con.png"},
+    {"name-not-portable", "LoadPic(0,\tpic/a.png);\r\nLoadPic(6,\tother/A.png);\r\n",
+     [](const std::string& p) {
+       fs::create_directories(p + "/other");
+       ASSERT_TRUE(fixtures::MakePicture(p + "/other/A.png", 4, 4, 1));
+     },
+     true, 2, 1, 6, "A.png"},
+    {"same-name-differs", "LoadPic(0,\tpic/a.png);\r\nLoadPic(7,\tother/a.png);\r\n",
+     [](const std::string& p) {
+       fs::create_directories(p + "/other");
+       ASSERT_TRUE(fixtures::MakePicture(p + "/other/a.png", 4, 4, 1));
+     },
+     true, 2, 1, 7, "a.png"},
+    {"outside-folder", "LoadPic(0,\tpic/a.png);\r\nLoadPic(8,\t../out.png);\r\n",
+     [](const std::string& p) { ASSERT_TRUE(fixtures::MakePicture(p + "/../out.png", 4, 4, 2)); },
+     false, 2, 1, 8, "../out.png"},
+    {"step-picture-empty", "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#10; ChangePic(5);\r\n",
+     nullptr, false, 3, 6, 5, nullptr},
+    {"step-sound-empty",
+     "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#10; ChangePic(0);PlayOgg(7);\r\n", nullptr, false,
+     3, 19, 7, nullptr},
+    {"message-too-long", "LoadPic(0,\tpic/a.png);\r\n",
+     [](const std::string& p) { fixtures::WriteFile(p + "/3.txt", std::string(256, 'x')); }, false,
+     0, 0, -1, "3.txt"},
+    {"empty-animation", "LoadPic(0,\tpic/a.png);\r\nAnimation(2)\r\nAnimation(3)\r\n#1;\r\n",
+     nullptr, false, 2, 1, -1, nullptr},
+};
+
+TEST_F(Check, EachKindIsFoundWithItsPlace) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    fs::remove_all(dir / "p");
+    const std::string p = MakePilot(c.script);
+    if (c.extra) c.extra(p);
+    ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
+    EXPECT_EQ(run.status, c.error ? 1 : 0) << run.out << run.err;
+    QJsonArray problems = Problems(run);
+    ASSERT_EQ(problems.size(), 1) << run.out;
+    QJsonObject problem = problems[0].toObject();
+    EXPECT_EQ(problem["kind"].toString().toStdString(), c.kind);
+    EXPECT_EQ(problem["severity"].toString(), c.error ? "error" : "warning");
+    EXPECT_EQ(problem["line"].toInt(0), c.line);
+    EXPECT_EQ(problem["column"].toInt(0), c.column);
+    EXPECT_EQ(problem["slot"].isNull() ? -1 : problem["slot"].toInt(), c.slot);
+    EXPECT_EQ(problem["file"].toString().toStdString(), c.file ? c.file : "");
+    EXPECT_FALSE(problem["text"].toString().isEmpty());
+  }
+}
+
+TEST_F(Check, HumanOutputHasTheFormCompilersUse) {
+  const std::string p = MakePilot(
+      "LoadPic(1,\tpic/gone.png);\r\nAnimation(0)\r\n#10; ChangePic(1);\r\n"
+      "Animation(12)\r\nBogus\r\n");
+  fixtures::WriteFile(p + "/pilot.txt", "a:b");
+  const std::string script = p + "/pilot.spt";
+  ToolRun run = RunTool("check " + Quote(script));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, script + ":1:1: error: file not found: pic/gone.png\n" + script +
+                         ":3:6: warning: Animation0 step 1 shows picture slot 1, which holds "
+                         "nothing\n" +
+                         script + ":4:1: error: 不正なAnimeNo (12)\n" + script +
+                         ":5:1: error: 不明なスクリプト。読み込み中断\n" + script +
+                         ": error: パイロット名に使えない文字が含まれています: a:b\n");
+}
+
+TEST_F(Check, TheExamplePilotIsClean) {
+  ToolRun run = RunTool(std::string("check ") + Quote(SAMPLE_PILOT));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  run = RunTool(std::string("check --json ") + Quote(SAMPLE_PILOT));
+  EXPECT_EQ(run.out, "{\"problems\":[]}\n");
+}
+
+TEST_F(Check, AScriptThatCannotBeOpenedIsStatusTwo) {
+  ToolRun run = RunTool("check " + Quote(dir / "none/pilot.spt"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(run.err.empty());
+}
+
+}  // namespace

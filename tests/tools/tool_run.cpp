@@ -1,0 +1,35 @@
+#include "tests/tools/tool_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+ToolRun RunTool(const std::string& arguments) {
+  ToolRun run;
+  const std::string errPath =
+      (std::filesystem::temp_directory_path() / ("pilot-tool-err-" + std::to_string(::getpid())))
+          .string();
+  const std::string command = std::string(PILOT_TOOL) + " " + arguments + " 2>" + Quote(errPath);
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errPath, std::ios::binary);
+  std::stringstream text;
+  text << err.rdbuf();
+  run.err = text.str();
+  std::filesystem::remove(errPath);
+  return run;
+}
+
+std::string Quote(const std::string& s) {
+  std::string quoted = "'";
+  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}

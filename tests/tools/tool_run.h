@@ -1,0 +1,14 @@
+// Runs pilot-tool as a separate process, as a user's shell would, and keeps what it printed.
+#pragma once
+
+#include <string>
+
+struct ToolRun {
+  int status = -1;  // exit status; -1 when it did not exit normally
+  std::string out, err;
+};
+
+// arguments: shell words, already quoted where needed.
+ToolRun RunTool(const std::string& arguments);
+// s quoted for the shell.
+std::string Quote(const std::string& s);

@@ -1,0 +1,240 @@
+#include "tools/pilot_check.h"
+
+#include <unistd.h>
+
+#include <QImageReader>
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+#include "graphics/texture.h"
+#include "pilot/pilot_editor.h"
+#include "platform/cp932.h"
+#include "resources/texts.h"
+#include "sound/ogg_decoder.h"
+#include "tools/check_rules.h"
+
+namespace {
+
+constexpr size_t kMessageBytes = 255;  // a message file is cut to this when read
+
+std::string Utf8(const std::string& cp932Text) { return cp932::ToUtf8Lenient(cp932Text); }
+
+// Whether the picture's own header gives a size larger than a texture can be.
+bool PictureTooLarge(const std::string& nativePath) {
+  QImageReader reader(QString::fromStdString(nativePath));
+  const QSize size = reader.size();
+  return size.isValid() && (size.width() > static_cast<int>(kMaxTextureSize) ||
+                            size.height() > static_cast<int>(kMaxTextureSize));
+}
+
+}  // namespace
+
+PilotCheck::PilotCheck(const std::vector<RecordingModalHost::Shown>* shown, bool soundDevice)
+    : shown_(shown), soundDevice_(soundDevice), seen_(shown->size()) {}
+
+void PilotCheck::Add(CheckProblem problem, const ScriptReader::Place& place) {
+  problem.line = place.line;
+  problem.column = place.column;
+  problems.push_back(std::move(problem));
+}
+
+void PilotCheck::StatementRead(const ScriptStatement& statement) {
+  // The open makes the script's folder current before the first statement.
+  if (folder_.empty()) {
+    std::error_code error;
+    folder_ = std::filesystem::current_path(error).string();
+  }
+  // Messages the reader showed while running this statement.
+  const texts::Texts& t = texts::T();
+  for (; seen_ < shown_->size(); ++seen_) {
+    const std::string& text = (*shown_)[seen_].text;
+    if (text == t.unknownScript) {
+      Add({"script-stopped", true, 0, 0, -1, "", Utf8(text)}, statement.place);
+    } else if (text == t.badAnimeNo) {
+      Add({"bad-animation-number", true, 0, 0, -1, "",
+           Utf8(text) + " (" + std::to_string(statement.value) + ")"},
+          statement.place);
+    } else if (text == t.badVariable) {
+      Add({"bad-variable-number", true, 0, 0, -1, "", Utf8(text)}, statement.place);
+    }
+    // Other messages (a sound buffer that could not be made) show up as the slot's problem.
+  }
+  using Kind = ScriptStatement::Kind;
+  switch (statement.kind) {
+    case Kind::LoadPic:
+    case Kind::LoadOgg:
+      CheckFileStatement(statement);
+      break;
+    case Kind::Animation:
+      if (statement.animation >= 0) {
+        animationPlaces_[statement.animation] = statement.place;
+        stepPlaces_[statement.animation].clear();
+      }
+      break;
+    case Kind::Step:
+    case Kind::ChangePic:
+    case Kind::PlayOgg:
+      if (statement.animation >= 0) {
+        auto& places = stepPlaces_[statement.animation];
+        if (places.size() <= static_cast<size_t>(statement.step))
+          places.resize(static_cast<size_t>(statement.step) + 1);
+        StepPlaces& step = places[static_cast<size_t>(statement.step)];
+        if (statement.kind != Kind::PlayOgg) step.picture = statement.place;
+        if (statement.kind != Kind::ChangePic) step.sound = statement.place;
+      }
+      break;
+    case Kind::Unknown:
+      break;
+  }
+}
+
+void PilotCheck::CheckFileStatement(const ScriptStatement& statement) {
+  const bool picture = statement.kind == ScriptStatement::Kind::LoadPic;
+  PilotEditor& editor = PilotEditor::Instance();
+  const int count = picture ? editor.pictureCount : editor.soundCount;
+  const int slot = statement.value;
+  if (slot < 0 || slot >= count) return;  // the reader skips it
+  (picture ? picturePlaces_ : soundPlaces_)[slot] = statement.place;
+  const std::string path = statement.path ? statement.path : "";
+  const std::string shownPath = Utf8(path);
+  auto add = [&](const char* kind, bool error, const std::string& text) {
+    Add({kind, error, 0, 0, slot, path, text}, statement.place);
+  };
+
+  const std::string& fileName =
+      picture ? editor.pictures[slot].fileName : editor.sounds[slot].fileName;
+  if (!check_rules::IsPortableFileName(fileName))
+    add("name-not-portable", true, Utf8(texts::T().badFileName) + ": " + Utf8(fileName));
+
+  auto resolved = check_rules::ResolveScriptPath(path);
+  if (!resolved) {
+    add("file-missing", true, "file not found: " + shownPath);
+    return;
+  }
+  if (check_rules::IsOutside(*resolved, folder_))
+    add("outside-folder", false, "reads outside the pilot's folder: " + shownPath);
+  switch (check_rules::Examine(*resolved)) {
+    case check_rules::FileState::Missing:
+      add("file-missing", true, "file not found: " + shownPath);
+      return;
+    case check_rules::FileState::Unreadable:
+      add("file-unreadable", true, "not a readable regular file (or 4 GiB or more): " + shownPath);
+      return;
+    case check_rules::FileState::Readable:
+      break;
+  }
+  if (picture) {
+    if (!editor.pictures[slot].sprite.texture) {
+      if (PictureTooLarge(*resolved)) {
+        add("picture-too-large", true,
+            "picture larger than " + std::to_string(kMaxTextureSize) + " x " +
+                std::to_string(kMaxTextureSize) + " pixels: " + shownPath);
+      } else {
+        add("picture-undecodable", true, "not a JPEG or PNG picture: " + shownPath);
+      }
+    }
+    return;
+  }
+  // Without a sound device the voice stays empty for every clip, so the clip is decoded here.
+  const SoundEntry& entry = editor.sounds[slot];
+  bool playable = entry.voice.cursor != nullptr;
+  if (!soundDevice_) {
+    auto cp932Path = cp932::FromNativePath(*resolved);
+    auto clip = cp932Path ? DecodeOggFile(*cp932Path) : std::nullopt;
+    playable = clip && clip->total > 0;
+  }
+  if (!playable) add("clip-undecodable", true, "not a playable Ogg Vorbis clip: " + shownPath);
+}
+
+void PilotCheck::Finish() {
+  PilotEditor& editor = PilotEditor::Instance();
+  const PilotData& pilot = editor.pilot;
+  const texts::Texts& t = texts::T();
+
+  // Slots that the save would refuse: one name, two contents; or names one on Windows.
+  auto sameNames = [&](auto* entries, int count, const ScriptReader::Place* places) {
+    for (int i = 0; i < count; ++i) {
+      const auto& entry = entries[i];
+      if (!entry.HoldsFile()) continue;
+      for (int j = 0; j < i; ++j) {
+        const auto& other = entries[j];
+        if (!other.HoldsFile()) continue;
+        const bool sameBytes =
+            other.fileSize == entry.fileSize &&
+            std::equal(other.fileData.get(), other.fileData.get() + other.fileSize,
+                       entry.fileData.get());
+        if (sameBytes) continue;
+        if (other.fileName == entry.fileName) {
+          Add({"same-name-differs", true, 0, 0, i, entry.fileName,
+               Utf8(t.sameNameDiffers) + ": " + Utf8(entry.fileName)},
+              places[i]);
+          break;
+        }
+        if (check_rules::DifferOnlyInCase(other.fileName, entry.fileName)) {
+          Add({"name-not-portable", true, 0, 0, i, entry.fileName,
+               Utf8(t.badFileName) + ": " + Utf8(entry.fileName) + " / " + Utf8(other.fileName) +
+                   " (one file on Windows)"},
+              places[i]);
+          break;
+        }
+      }
+    }
+  };
+  sameNames(editor.pictures.get(), editor.pictureCount, picturePlaces_);
+  sameNames(editor.sounds.get(), editor.soundCount, soundPlaces_);
+
+  if (!pilot.name.empty() && !check_rules::IsPortableFileName(pilot.name)) {
+    problems.push_back({"name-not-portable", true, 0, 0, -1, "pilot.txt",
+                        Utf8(t.badPilotName) + ": " + Utf8(pilot.name)});
+  }
+
+  for (int a = 0; a < PilotData::kAnimationCount; ++a) {
+    const StepSequence& steps = pilot.animations[a];
+    if (steps.size() == 0) {
+      Add({"empty-animation", false, 0, 0, -1, "",
+           "Animation" + std::to_string(a) + " has no step"},
+          animationPlaces_[a]);
+      continue;
+    }
+    for (size_t s = 0; s < steps.size(); ++s) {
+      const AnimationStep& step = steps[s];
+      const StepPlaces place = s < stepPlaces_[a].size() ? stepPlaces_[a][s] : StepPlaces{};
+      const std::string which =
+          "Animation" + std::to_string(a) + " step " + std::to_string(s + 1) + " ";
+      // A step of display time 0 or less passes without being drawn.
+      const bool drawn = step.wait > 0;
+      if (drawn && (step.pic < 0 || step.pic >= editor.pictureCount ||
+                    !editor.pictures[step.pic].HoldsFile())) {
+        Add({"step-picture-empty", false, 0, 0, step.pic, "",
+             which + "shows picture slot " + std::to_string(step.pic) + ", which holds nothing"},
+            place.picture);
+      }
+      if (step.sound >= 0 &&
+          (step.sound >= editor.soundCount || !editor.sounds[step.sound].HoldsFile())) {
+        Add({"step-sound-empty", false, 0, 0, step.sound, "",
+             which + "plays sound slot " + std::to_string(step.sound) + ", which holds nothing"},
+            place.sound);
+      }
+    }
+  }
+
+  for (int n = 0; n < PilotData::kAnimationCount; ++n) {
+    const std::string name = std::to_string(n) + ".txt";
+    auto resolved = check_rules::ResolveScriptPath(name);
+    std::error_code error;
+    if (resolved && check_rules::Examine(*resolved) == check_rules::FileState::Readable &&
+        std::filesystem::file_size(*resolved, error) > kMessageBytes) {
+      problems.push_back({"message-too-long", false, 0, 0, -1, name,
+                          "message over " + std::to_string(kMessageBytes) +
+                              " bytes; the editor and the game cut it"});
+    }
+  }
+
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const CheckProblem& a, const CheckProblem& b) {
+                     const int lineA = a.line > 0 ? a.line : INT_MAX;
+                     const int lineB = b.line > 0 ? b.line : INT_MAX;
+                     return lineA != lineB ? lineA < lineB : a.column < b.column;
+                   });
+}

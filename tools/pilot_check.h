@@ -1,0 +1,53 @@
+// What pilot-tool check finds in a pilot: every problem a pilot maker should fix before the
+// pilot goes to the game, each with its place in the script where it has one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pilot/pilot_editor.h"
+#include "pilot/script_reader.h"
+#include "platform/testing/recording_modal_host.h"
+
+struct CheckProblem {
+  std::string kind;  // stable name, such as "file-missing"
+  bool error = true;
+  int line = 0, column = 0;  // 0: no place in the script
+  int slot = -1;             // the slot concerned, -1 for none
+  std::string file;          // code page 932: the path as the script writes it, or a file name
+  std::string text;          // UTF-8
+};
+
+// Follows the open of a pilot (OpenPilot with this as the observer) and collects the
+// problems; Finish adds those that only the whole pilot shows.
+class PilotCheck : public ScriptObserver {
+ public:
+  // shown: the messages of the modal host, read as they grow. Without a sound device voices
+  // stay empty, so clips are decoded by the check itself.
+  PilotCheck(const std::vector<RecordingModalHost::Shown>* shown, bool soundDevice);
+
+  void StatementRead(const ScriptStatement& statement) override;
+  // After the open, with the script's folder current.
+  void Finish();
+
+  // Sorted by place; problems without a place last.
+  std::vector<CheckProblem> problems;
+
+ private:
+  void Add(CheckProblem problem, const ScriptReader::Place& place);
+  void CheckFileStatement(const ScriptStatement& statement);
+
+  const std::vector<RecordingModalHost::Shown>* shown_;
+  bool soundDevice_;
+  size_t seen_ = 0;
+  std::string folder_;  // native: the script's folder, known from the first statement on
+  // The place of the statement that last filled each slot, started each animation, and set
+  // each step's picture and sound.
+  struct StepPlaces {
+    ScriptReader::Place picture, sound;
+  };
+  ScriptReader::Place picturePlaces_[PilotEditor::kSlotCount],
+      soundPlaces_[PilotEditor::kSlotCount];
+  ScriptReader::Place animationPlaces_[PilotData::kAnimationCount];
+  std::vector<StepPlaces> stepPlaces_[PilotData::kAnimationCount];
+};

@@ -1,0 +1,65 @@
+#include "tools/tool_session.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/frame/system_manager.h"
+#include "graphics/direct_graphics.h"
+#include "pilot/pilot_editor.h"
+#include "pilot/pilot_folder.h"
+#include "platform/cp932.h"
+#include "sound/sound_manager.h"
+
+ToolSession::ToolSession(int loopbackRate)
+    : hostGuard_(&host), deviceWindow_(kBoxWidth, kBoxHeight) {
+  // As in the editor, the pilot exists before the devices.
+  PilotEditor& editor = PilotEditor::Instance();
+  editor.CreatePictureSlots(PilotEditor::kSlotCount);
+  editor.CreateSoundSlots(PilotEditor::kSlotCount);
+  SystemManager& system = SystemManager::Instance();
+  system.previewWidth = kBoxWidth;
+  system.previewHeight = kBoxHeight;
+  DirectGraphics::Instance().InitDevice(&deviceWindow_, kBoxWidth, kBoxHeight);
+  DirectGraphics::Instance().SetDefaultStates();
+  if (loopbackRate > 0) {
+    loopback_ =
+        std::make_unique<OpenAlSoundSystem>(OpenAlSoundSystem::Output::Loopback, loopbackRate);
+    SoundManager& sound = SoundManager::Instance();
+    sound.SetDeviceSystem(loopback_.get());
+    soundReady_ = sound.Init(nullptr);
+    if (soundReady_) {
+      sound.SetVolume(0, 100);
+    } else {
+      sound.Shutdown();
+    }
+  }
+}
+
+ToolSession::~ToolSession() {
+  PilotEditor::Instance().ClearPilot();
+  DirectGraphics::Instance().Shutdown();
+  if (loopback_) {
+    SoundManager::Instance().Shutdown();
+    SoundManager::Instance().SetDeviceSystem(nullptr);
+  }
+}
+
+bool ToolSession::Open(const std::string& nativeScript, ScriptObserver* observer) {
+  auto script = cp932::FromNativePath(nativeScript);
+  if (!script) {
+    std::fprintf(stderr, "pilot-tool: %s: not representable in code page 932\n",
+                 nativeScript.c_str());
+    return false;
+  }
+  if (!OpenPilot(*script, observer).scriptRead) {
+    std::fprintf(stderr, "pilot-tool: cannot open the script %s\n", nativeScript.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string AbsoluteNativePath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}

@@ -1,0 +1,42 @@
+// What the commands that open a pilot share: the editor's 50 + 50 slots, a modal host that
+// answers without a person, the software device on an off-screen window of the preview size,
+// and, for commands that need the voices, the sound device over OpenAL Soft's loopback output.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "graphics/testing/memory_window.h"
+#include "platform/testing/recording_modal_host.h"
+#include "sound/openal_device.h"
+
+class ScriptObserver;
+
+class ToolSession {
+ public:
+  static constexpr int kBoxWidth = 200, kBoxHeight = 150;
+
+  // loopbackRate 0: no sound device, so voices stay empty as without a sound card.
+  explicit ToolSession(int loopbackRate = 0);
+  // Empties the pilot while the devices exist, then shuts the devices down.
+  ~ToolSession();
+  ToolSession(const ToolSession&) = delete;
+  ToolSession& operator=(const ToolSession&) = delete;
+
+  // Opens the script (a native path) as the editor's open command does; makes the script's
+  // folder current. False, after a line on standard error, when it cannot be opened.
+  bool Open(const std::string& nativeScript, ScriptObserver* observer = nullptr);
+  // The loopback output, or null without sound.
+  OpenAlSoundSystem* Loopback() { return soundReady_ ? loopback_.get() : nullptr; }
+
+  RecordingModalHost host;
+
+ private:
+  ScopedModalHost hostGuard_;
+  MemoryWindow deviceWindow_;
+  std::unique_ptr<OpenAlSoundSystem> loopback_;
+  bool soundReady_ = false;
+};
+
+// path made absolute against the current folder (opening a pilot moves the current folder).
+std::string AbsoluteNativePath(const std::string& path);
