@@ -82,7 +82,6 @@ void PilotEditor::AddFiles(ListBoxControl& list, std::string& nameBuffer,
   for (const std::string& name : choice->names) files.push_back({choice->folder, name});
   FillSlots(slot, files, fill);
 }
-}
 
 void PilotEditor::FillSlots(int slot, const std::vector<ChosenFile>& files,
                             const FillSlotFn& fill) {

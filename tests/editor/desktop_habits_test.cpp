@@ -95,7 +95,8 @@ TEST_F(DesktopHabits, FilesOfTheWrongKindAreRefusedWithAMessage) {
   EXPECT_EQ(editor.pictures[3].fileName, "ok.png");  // nothing was opened
 }
 
-TEST_F(DesktopHabits, ADroppedNameWithoutACodePage932FormIsRefusedAndKeepsItsSlot) {
+// As in the add command, a refused file uses up no slot: the next one takes its place.
+TEST_F(DesktopHabits, ADroppedNameWithoutACodePage932FormIsRefusedAlone) {
   QImage image(8, 8, QImage::Format_ARGB32);
   image.fill(0xFFFF0000);
   ASSERT_TRUE(image.save(QString::fromStdString(folder / "café.png"), "PNG"));
@@ -103,8 +104,8 @@ TEST_F(DesktopHabits, ADroppedNameWithoutACodePage932FormIsRefusedAndKeepsItsSlo
   Drop(ids::kPictureList, 10, {"café.png", "a.png"});
   ASSERT_EQ(modal.messages.size(), 1u);
   EXPECT_EQ(MessageText(0), "ファイル名に使えない文字が含まれています\ncaf.png");
-  EXPECT_EQ(editor.pictures[10].fileName, "");
-  EXPECT_EQ(editor.pictures[11].fileName, "a.png");
+  EXPECT_EQ(editor.pictures[10].fileName, "a.png");
+  EXPECT_EQ(editor.pictures[11].fileName, "");
 }
 
 TEST_F(DesktopHabits, APilotFolderDroppedOnTheWindowOpensAsTheOpenCommandDoes) {

@@ -121,7 +121,9 @@ TEST_F(Views, OpeningAPilotStopsThePreviewAndEveryVoice) {
       std::find_if(sounds.log.begin() + long(logged), sounds.log.end(),
                    [](const std::string& l) { return l.find(".Stop(") != std::string::npos; }),
       sounds.log.end());
-  EXPECT_TRUE(modal.messages.empty());
+  // The only box is the question about the added clip, which is not saved.
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].buttons, MbButtons::YesNo);
 }
 
 TEST_F(Views, AnUnreadableScriptIsReportedByName) {
