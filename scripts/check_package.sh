@@ -12,7 +12,8 @@ for path in ./usr/bin/pilot-editor ./usr/bin/pilot-tool \
   ./usr/share/metainfo/io.github.pilot_editor.PilotEditor.metainfo.xml \
   ./usr/share/icons/hicolor/48x48/apps/pilot-editor.png \
   ./usr/share/icons/hicolor/256x256/apps/pilot-editor.png \
-  ./usr/share/man/man1/pilot-editor.1.gz ./usr/share/doc/pilot-editor/copyright; do
+  ./usr/share/man/man1/pilot-editor.1.gz ./usr/share/man/man1/pilot-tool.1.gz \
+  ./usr/share/doc/pilot-editor/copyright; do
   grep -qx "$path" <<<"$contents" || { echo "missing from the package: $path" >&2; exit 1; }
 done
 echo "== desktop-file-validate"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, checks, build and the whole test suite: the include levels and the formatting, then
-# the normal build with warnings as errors, then the same tests under AddressSanitizer +
-# UndefinedBehaviorSanitizer. "--quick" runs the normal build only.
+# the normal build with warnings as errors and its Debian package (desktop entry, AppStream
+# metadata, lintian), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer.
+# "--quick" runs the normal build and its tests only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,4 +17,8 @@ for preset in "${presets[@]}"; do
   echo "== build and test: $preset"
   bash scripts/build.sh "$preset"
   ctest --preset "$preset" -j2
+  if [ "$preset" = default ] && [ "${1:-}" != "--quick" ]; then
+    echo "== package"
+    bash scripts/check_package.sh
+  fi
 done
