@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "graphics/texture.h"
+#include "pilot/file_name.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "resources/texts.h"
@@ -104,7 +105,7 @@ void PilotCheck::CheckFileStatement(const ScriptStatement& statement) {
 
   const std::string& fileName =
       picture ? editor.pictures[slot].fileName : editor.sounds[slot].fileName;
-  if (!check_rules::IsPortableFileName(fileName))
+  if (!IsPortableFileName(fileName))
     add("name-not-portable", true, Utf8(texts::T().badFileName) + ": " + Utf8(fileName));
 
   auto resolved = check_rules::ResolveScriptPath(path);
@@ -171,7 +172,8 @@ void PilotCheck::Finish() {
               places[i]);
           break;
         }
-        if (check_rules::DifferOnlyInCase(other.fileName, entry.fileName)) {
+        if (other.fileName != entry.fileName &&
+            FoldAsciiCase(other.fileName) == FoldAsciiCase(entry.fileName)) {
           Add({"name-not-portable", true, 0, 0, i, entry.fileName,
                Utf8(t.badFileName) + ": " + Utf8(entry.fileName) + " / " + Utf8(other.fileName) +
                    " (one file on Windows)"},
@@ -184,7 +186,7 @@ void PilotCheck::Finish() {
   sameNames(editor.pictures.get(), editor.pictureCount, picturePlaces_);
   sameNames(editor.sounds.get(), editor.soundCount, soundPlaces_);
 
-  if (!pilot.name.empty() && !check_rules::IsPortableFileName(pilot.name)) {
+  if (!pilot.name.empty() && !IsPortableFileName(pilot.name)) {
     problems.push_back({"name-not-portable", true, 0, 0, -1, "pilot.txt",
                         Utf8(t.badPilotName) + ": " + Utf8(pilot.name)});
   }

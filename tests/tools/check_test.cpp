@@ -119,6 +119,15 @@ TEST_F(Check, EachKindIsFoundWithItsPlace) {
   }
 }
 
+// Pilots are made on Windows: a path that differs from the file's name only in letter case is
+// the same file there, and is found here too.
+TEST_F(Check, AWindowsMadePathIsFoundIgnoringLetterCase) {
+  const std::string p = MakePilot("LoadPic(0,\tPic\\A.PNG);\r\n");
+  ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Problems(run).size(), 0) << run.out;
+}
+
 TEST_F(Check, HumanOutputHasTheFormCompilersUse) {
   const std::string p = MakePilot(
       "LoadPic(1,\tpic/gone.png);\r\nAnimation(0)\r\n#10; ChangePic(1);\r\n"
