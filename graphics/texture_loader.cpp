@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/files/file_access.h"
+#include "graphics/png_trns16.h"
 
 namespace {
 
@@ -76,11 +77,18 @@ void PremultiplyInPlace(Texture* texture, uint32_t width, uint32_t height) {
 }
 
 // A reader over bytes already in memory (the format comes from the bytes, never from a name)
-// and what the picture's header says.
+// and what the picture's header says. The one PNG kind Qt decodes wrongly goes to libpng.
 struct PictureReader {
   PictureReader(const uint8_t* bytes, size_t size)
       : data(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size))),
         buffer(&data) {
+    headerSize = PngTrns16Size(bytes, size);
+    if (headerSize.isValid()) {
+      trns16 = true;
+      fileType = PictureFileFormat::Png;
+      headerFormat = QImage::Format_ARGB32;
+      return;
+    }
     buffer.open(QIODevice::ReadOnly);
     reader.setDevice(&buffer);
     reader.setAutoTransform(false);  // the stored pixels, as they are in the file
@@ -91,6 +99,13 @@ struct PictureReader {
   bool ok() const { return headerSize.isValid() && headerFormat != QImage::Format_Invalid; }
   // The texture format the picture's own pixels ask for.
   TextureFormat FileFormat() const { return FileTextureFormat(headerFormat); }
+  // Decodes the picture, into *picture's own pixels where the decoder can reuse them.
+  bool Read(QImage* picture) {
+    if (!trns16) return reader.read(picture);
+    *picture =
+        DecodePngTrns16(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
+    return !picture->isNull();
+  }
 
   QByteArray data;  // not a copy: views the caller's bytes
   QBuffer buffer;
@@ -98,6 +113,7 @@ struct PictureReader {
   PictureFileFormat fileType = PictureFileFormat::Other;
   QSize headerSize;
   QImage::Format headerFormat = QImage::Format_Invalid;
+  bool trns16 = false;  // a 16-bit truecolour PNG with tRNS, decoded by DecodePngTrns16
 };
 
 }  // namespace
@@ -107,7 +123,7 @@ bool ReadPictureInfo(const uint8_t* bytes, size_t size, ImageInfo* info) {
   PictureReader picture(bytes, size);
   if (!picture.ok()) return false;
   QImage decoded;
-  if (!picture.reader.read(&decoded) || decoded.size() != picture.headerSize) return false;
+  if (!picture.Read(&decoded) || decoded.size() != picture.headerSize) return false;
   if (info) {
     *info = ImageInfo{uint32_t(decoded.width()),
                       uint32_t(decoded.height()),
@@ -150,7 +166,6 @@ int CreateTextureFromFileInMemory(RenderDevice* device, const uint8_t* bytes, si
   if (!bytes) return DeviceResult::InvalidData;
   PictureReader source(bytes, size);
   if (!source.ok()) return DeviceResult::InvalidData;
-  QImageReader& reader = source.reader;
   const PictureFileFormat fileType = source.fileType;
   const QSize headerSize = source.headerSize;
   const QImage::Format headerFormat = source.headerFormat;
@@ -178,7 +193,7 @@ int CreateTextureFromFileInMemory(RenderDevice* device, const uint8_t* bytes, si
     picture = QImage(reinterpret_cast<uchar*>(made->Bits()), int(pictureWidth), int(pictureHeight),
                      qsizetype(width) * 4, headerFormat);
   }
-  if (!reader.read(&picture) || picture.isNull() || uint32_t(picture.width()) != pictureWidth ||
+  if (!source.Read(&picture) || picture.isNull() || uint32_t(picture.width()) != pictureWidth ||
       uint32_t(picture.height()) != pictureHeight) {
     made->Release();
     return DeviceResult::InvalidData;

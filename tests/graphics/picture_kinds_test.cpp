@@ -1,6 +1,7 @@
 // Every PNG colour type and bit depth, and every JPEG colour space, loads with the pixels and
 // the alpha the file holds and blends over the grey of the boxes. The fixtures are written
 // with libpng and libjpeg, which write each kind exactly as asked.
+#include <QFile>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "fixtures.h"
 #include "graphics/sprite.h"
+#include "graphics/texture_loader.h"
 
 namespace {
 
@@ -218,8 +220,8 @@ TEST_F(PictureKinds, EveryPngKindKeepsItsPixelsAndAlphaOverTheGrey) {
       {"RGB", Kind::Rgb, 8, false},
       {"RGB, 16-bit", Kind::Rgb, 16, false},
       {"RGB with tRNS", Kind::RgbTrns, 8, false},
-      // Not "RGB with tRNS, 16-bit": Qt 6.4's reader leaves room for alpha in each pixel but
-      // does not have libpng expand the tRNS colour into it, so the pixels come out shifted.
+      {"RGB with tRNS, 16-bit", Kind::RgbTrns, 16, false},
+      {"RGB with tRNS, 16-bit, interlaced", Kind::RgbTrns, 16, true},
       {"RGBA", Kind::Rgba, 8, false},
       {"RGBA, 16-bit", Kind::Rgba, 16, false},
       {"RGBA, interlaced", Kind::Rgba, 8, true},
@@ -234,6 +236,19 @@ TEST_F(PictureKinds, EveryPngKindKeepsItsPixelsAndAlphaOverTheGrey) {
     ASSERT_EQ(sprite.LoadPicture(path), 1);
     ASSERT_EQ(sprite.sourceRect.right, kWidth);
     ASSERT_EQ(sprite.sourceRect.bottom, kHeight);
+    EXPECT_EQ(sprite.imageInfo.ImageFileFormat, PictureFileFormat::Png);
+    if (c.kind != Kind::PaletteOpaque && c.kind != Kind::Grey && c.kind != Kind::Rgb) {
+      EXPECT_EQ(sprite.imageInfo.Format, TextureFormat::A8R8G8B8);
+    }
+    // What is learnt without a device is what loading reported; a cut file does not decode.
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    ImageInfo info{};
+    ASSERT_TRUE(ReadPictureInfo(data, size_t(bytes.size()), &info));
+    EXPECT_EQ(std::memcmp(&info, &sprite.imageInfo, sizeof info), 0);
+    EXPECT_FALSE(ReadPictureInfo(data, size_t(bytes.size()) - 20, &info));
     const QImage shown = DrawnOverGrey(sprite);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
