@@ -1,13 +1,11 @@
 // pilot-tool render against the editor's own boxes: the same pilot opened in the real editor
 // window and drawn by the tool must give the same pixels.
-#include <sys/wait.h>
-
 #include <QImage>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/frame/system_manager.h"
 #include "graphics/preview/preview_scene.h"
+#include "tests/common/tool_run.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -19,16 +17,6 @@ class StillClock : public Clock {
   uint32_t Milliseconds() override { return 0; }
   void Sleep(uint32_t) override {}
 };
-
-int RunTool(const std::string& arguments) {
-  const std::string command = std::string(PILOT_TOOL) + " " + arguments + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) std::fputs(buffer, stderr);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Pixels that differ between two pictures of the same size, counted.
 int Differences(const QImage& a, const QImage& b) {
@@ -75,7 +63,8 @@ class ToolRender : public EditorTest {
   QImage Render(const std::string& what) {
     const std::string out = folder / "out.png";
     std::filesystem::remove(out);
-    EXPECT_EQ(RunTool("render '" + script + "' " + what + " -o '" + out + "'"), 0) << what;
+    ToolRun run = RunTool("render " + Quote(script) + " " + what + " -o " + Quote(out));
+    EXPECT_EQ(run.status, 0) << what << "\n" << run.out << run.err;
     return QImage(QString::fromStdString(out));
   }
 

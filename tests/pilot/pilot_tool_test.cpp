@@ -1,44 +1,17 @@
 // pilot-tool on real pilot folders: pictures made with QImage, clips with libvorbisenc.
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "tests/common/tool_run.h"
 #include "tests/pilot/pilot_test.h"
 
 namespace {
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-// Runs pilot-tool with arguments, started in the folder from (the current one when empty).
-ToolRun RunTool(const std::string& arguments, const std::string& from = "") {
-  ToolRun run;
-  fixtures::TempDir errors;
-  const std::string errorFile = errors / "stderr";
-  std::string command = std::string(PILOT_TOOL) + " " + arguments + " 2>" + Quote(errorFile);
-  if (!from.empty()) command = "cd " + Quote(from) + " && " + command;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = fixtures::ReadFile(errorFile);
-  return run;
-}
 
 class PilotToolTest : public PilotTest {
  protected:

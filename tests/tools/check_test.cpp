@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "tests/common/tool_run.h"
 #include "tests/pilot/fixtures.h"
-#include "tests/tools/tool_run.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // version, and wrong usage on standard error with status 2.
 #include <gtest/gtest.h>
 
-#include "tests/tools/tool_run.h"
+#include "tests/common/tool_run.h"
 
 namespace {
 

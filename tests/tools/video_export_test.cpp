@@ -10,8 +10,8 @@ extern "C" {
 #include <filesystem>
 #include <vector>
 
+#include "tests/common/tool_run.h"
 #include "tests/pilot/fixtures.h"
-#include "tests/tools/tool_run.h"
 
 namespace {
 

@@ -8,7 +8,8 @@ struct ToolRun {
   std::string out, err;
 };
 
-// arguments: shell words, already quoted where needed.
-ToolRun RunTool(const std::string& arguments);
+// arguments: shell words, already quoted where needed. from: the folder the tool is started
+// in (the current one when empty).
+ToolRun RunTool(const std::string& arguments, const std::string& from = "");
 // s quoted for the shell.
 std::string Quote(const std::string& s);

@@ -1,4 +1,4 @@
-#include "tests/tools/tool_run.h"
+#include "tests/common/tool_run.h"
 
 #include <sys/wait.h>
 
@@ -7,12 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-ToolRun RunTool(const std::string& arguments) {
+ToolRun RunTool(const std::string& arguments, const std::string& from) {
   ToolRun run;
   const std::string errPath =
       (std::filesystem::temp_directory_path() / ("pilot-tool-err-" + std::to_string(::getpid())))
           .string();
-  const std::string command = std::string(PILOT_TOOL) + " " + arguments + " 2>" + Quote(errPath);
+  std::string command = std::string(PILOT_TOOL) + " " + arguments + " 2>" + Quote(errPath);
+  if (!from.empty()) command = "cd " + Quote(from) + " && " + command;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
