@@ -1,9 +1,11 @@
 // Files dropped on the editor window, and pilots named by a path (the command line, drops):
 // the same fills and the same open sequence as the file commands, after a check of what kind
 // of file came.
-#include <algorithm>
 #include <filesystem>
 
+#include "app/files/path_lookup.h"
+#include "pilot/file_name.h"
+#include "pilot/folder_ops.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "platform/modal.h"
@@ -14,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return c < 0x80 ? char(std::tolower(c)) : char(c); });
-  return text;
-}
-
 // Folder and name of a code page 932 path with '/' between folders ('/' is never a trail byte).
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -28,7 +24,7 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 }
 
 bool HasExtension(const std::string& name, std::initializer_list<const char*> extensions) {
-  std::string lower = Lower(name);
+  std::string lower = FoldAsciiCase(name);
   for (const char* extension : extensions) {
     std::string suffix = std::string(".") + extension;
     if (lower.size() > suffix.size() && lower.ends_with(suffix)) return true;
@@ -36,19 +32,19 @@ bool HasExtension(const std::string& name, std::initializer_list<const char*> ex
   return false;
 }
 
-// The native path of the script a path names: a *.spt file, or "pilot.spt" (letter case
-// aside) inside a folder.
+// The native path of the script a path names: a *.spt file, or "pilot.spt" inside a folder,
+// looked up ignoring letter case as every reader of a pilot folder does.
 std::optional<fs::path> ScriptOf(const fs::path& path) {
   std::error_code error;
   if (fs::is_directory(path, error)) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
-      if (Lower(entry.path().filename().string()) == "pilot.spt" && entry.is_regular_file(error))
-        return entry.path();
-    }
+    auto folder = cp932::FromNativePath(path.string());
+    auto script = folder ? cp932::ToNativePath(FindPathIgnoringCase(JoinPath(*folder, "pilot.spt")))
+                         : std::nullopt;
+    if (script && fs::is_regular_file(*script, error)) return fs::path(*script);
     return std::nullopt;
   }
-  if (fs::is_regular_file(path, error) && HasExtension(path.filename().string(), {"spt"}))
-    return path;
+  auto name = cp932::FromNativePath(path.filename().string());
+  if (name && fs::is_regular_file(path, error) && HasExtension(*name, {"spt"})) return path;
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <filesystem>
 
 #include "app/application.h"
 #include "app/frame/system_manager.h"
@@ -121,6 +122,12 @@ TEST_F(DesktopHabits, APilotFolderDroppedOnTheWindowOpensAsTheOpenCommandDoes) {
   std::string other = MakePilotFolder("q", "Other");
   Drop(0, -1, {other + "/pilot.spt"});
   EXPECT_EQ(Text(ids::kPilotName), "Other");
+
+  // A folder made on Windows may spell its script in capitals.
+  std::string windowsMade = MakePilotFolder("w", "Windows");
+  std::filesystem::rename(windowsMade + "/pilot.spt", windowsMade + "/PILOT.SPT");
+  Drop(0, -1, {"w"});
+  EXPECT_EQ(Text(ids::kPilotName), "Windows");
 }
 
 TEST_F(DesktopHabits, ShortcutsRunTheMenuCommandsAndPlay) {
