@@ -111,16 +111,10 @@ void PilotEditor::DropFiles(const DroppedFiles& drop) {
   }
   if (files.empty()) return;
   if (onPictures) {
-    FillSlots(drop.line, files,
-              [this](int slot, const std::string& folder, const std::string& name) {
-                FillPictureSlot(slot, folder, name);
-              });
+    FillSlots(SlotKind::Picture, drop.line, files);
     RefreshPictureList();
   } else {
-    FillSlots(drop.line, files,
-              [this](int slot, const std::string& folder, const std::string& name) {
-                FillSoundSlot(slot, folder, name);
-              });
+    FillSlots(SlotKind::Sound, drop.line, files);
     RefreshSoundList();
   }
 }

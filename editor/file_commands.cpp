@@ -10,6 +10,7 @@
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/script_reader.h"
+#include "pilot/slot_loader.h"
 #include "platform/modal.h"
 #include "resources/texts.h"
 
@@ -49,15 +50,15 @@ void StopContent(SoundEntry& entry) {
   entry.voice.Release();
 }
 
-// One slot filled in place from a chosen file: names, the file's bytes, then its picture or
-// voice, decoded from those bytes (a voice that plays is stopped first).
+// One slot filled from a chosen file: names, the file's bytes, then its picture or voice,
+// decoded from those bytes (a voice that plays is stopped first).
 template <typename Entry>
-void FillSlot(Entry& entry, const std::string& folder, const std::string& name) {
+void FillSlot(SlotLoader& loader, Entry& entry, const std::string& folder,
+              const std::string& name) {
   StopContent(entry);
   entry.fileName = name;
   entry.directory = folder;
-  const std::string path = JoinPath(entry.directory, entry.fileName);
-  entry.LoadFile(path);
+  loader.Load(entry, JoinPath(entry.directory, entry.fileName));
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ void FillSlot(Entry& entry, const std::string& folder, const std::string& name) 
 void PilotEditor::AddFiles(ListBoxControl& list, std::string& nameBuffer,
                            const std::string& folderKey, const std::string& title,
                            std::vector<std::pair<std::string, std::string>> filters,
-                           const FillSlotFn& fill) {
+                           SlotKind kind) {
   int slot = list.GetCurSel();
   if (slot < 0) return;  // no slot to start at
   OpenFileRequest request;
@@ -80,39 +81,34 @@ void PilotEditor::AddFiles(ListBoxControl& list, std::string& nameBuffer,
   RememberFolder(folderKey, choice->folder);
   std::vector<ChosenFile> files;
   for (const std::string& name : choice->names) files.push_back({choice->folder, name});
-  FillSlots(slot, files, fill);
+  FillSlots(kind, slot, files);
 }
 
-void PilotEditor::FillSlots(int slot, const std::vector<ChosenFile>& files,
-                            const FillSlotFn& fill) {
+void PilotEditor::FillSlots(SlotKind kind, int slot, const std::vector<ChosenFile>& files) {
+  SlotLoader loader;
   for (const ChosenFile& file : files) {
     if (slot >= kSlotCount) break;  // names past the last slot are dropped
     if (!file.usable || !ScriptCanCarry(file.name)) {
-      // Refused alone: the files after it fill the following slots.
+      // Refused alone: the files after it fill the following slots. Earlier slots are filled
+      // first, as their messages come before this one.
+      loader.Finish();
       ShowMessage(&dialog->Self(), texts::T().badFileName + "\n" + file.name, texts::T().error,
                   MbButtons::Ok, MbIcon::Error);
       continue;
     }
-    fill(slot++, file.folder, file.name);
+    if (kind == SlotKind::Picture) {
+      FillSlot(loader, pictures[slot++], file.folder, file.name);
+    } else {
+      FillSlot(loader, sounds[slot++], file.folder, file.name);
+    }
   }
-}
-
-void PilotEditor::FillPictureSlot(int slot, const std::string& folder, const std::string& name) {
-  FillSlot(pictures[slot], folder, name);
-}
-
-void PilotEditor::FillSoundSlot(int slot, const std::string& folder, const std::string& name) {
-  FillSlot(sounds[slot], folder, name);
 }
 
 void PilotEditor::AddPictureFiles() {
   const auto& t = texts::T();
   const int first = pictureList.GetCurSel();
   AddFiles(pictureList, pictureNameBuffer, folder_keys::kPictures, t.pictureDialogTitle,
-           {{t.pictureFilter, "*.jpg;*.png"}, {t.allFilesFilter, "*.*"}},
-           [this](int slot, const std::string& folder, const std::string& name) {
-             FillPictureSlot(slot, folder, name);
-           });
+           {{t.pictureFilter, "*.jpg;*.png"}, {t.allFilesFilter, "*.*"}}, SlotKind::Picture);
   RefreshPictureList();
   // The slot the fill started at stays selected and shown, so the box never shows what the
   // slot held before.
@@ -125,10 +121,7 @@ void PilotEditor::AddSoundFiles() {
   const auto& t = texts::T();
   const int first = soundList.GetCurSel();
   AddFiles(soundList, soundNameBuffer, folder_keys::kSounds, t.soundDialogTitle,
-           {{t.soundFilter, "*.ogg"}},
-           [this](int slot, const std::string& folder, const std::string& name) {
-             FillSoundSlot(slot, folder, name);
-           });
+           {{t.soundFilter, "*.ogg"}}, SlotKind::Sound);
   RefreshSoundList();
   soundList.SetCurSel(first);
   RefreshStepCombos();

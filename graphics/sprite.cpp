@@ -56,4 +56,17 @@ int Sprite::LoadPicture(const uint8_t* bytes, size_t size) {
                         kFilterNone, kFilterNone, 0, nullptr);
 }
 
+DecodedPicture Sprite::DecodePictureBytes(const uint8_t* bytes, size_t size) {
+  return DecodePicture(bytes, size, kDefaultSize, kDefaultSize, kFormatUnknown, kFilterNone, 0);
+}
+
+int Sprite::LoadDecoded(DecodedPicture&& picture) {
+  Release();
+  ImageInfo info{};
+  Texture* loaded = nullptr;
+  const int result = CreateTextureFromDecoded(DirectGraphics::Instance().device, std::move(picture),
+                                              0, kPoolManaged, &info, &loaded);
+  return Keep(*this, result, loaded, info);
+}
+
 void Sprite::Release() { ReleaseAndClear(texture); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "graphics/texture.h"
+#include "graphics/texture_loader.h"
 #include "platform/window.h"
 
 class Sprite {
@@ -30,6 +31,10 @@ class Sprite {
   // managed pool, no filtering, no colour key, no palette.
   int LoadPicture(const std::string& fileName);
   int LoadPicture(const uint8_t* bytes, size_t size);
+  // LoadPicture's two halves: decoding the bytes, on any thread, and making the texture of the
+  // result on the shared device.
+  static DecodedPicture DecodePictureBytes(const uint8_t* bytes, size_t size);
+  int LoadDecoded(DecodedPicture&& picture);
   // Harmless when empty, twice, and after the device is gone.
   void Release();
 

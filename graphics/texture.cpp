@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -46,16 +47,8 @@ uint32_t* MapHugeAligned(std::size_t bytes, std::size_t hugePage, std::size_t* l
 
 }  // namespace
 
-Texture::Texture(uint32_t width, uint32_t height, TextureFormat format, TexturePool pool,
-                 uint32_t usage)
-    : width_(width),
-      height_(height),
-      format_(format),
-      pool_(pool),
-      usage_(usage),
-      texels_(nullptr),
-      mappedBytes_(0) {
-  const std::size_t count = std::max<std::size_t>(std::size_t(width) * height, 1);
+TexelBlock::TexelBlock(std::size_t count) : count_(count) {
+  count = std::max<std::size_t>(count, 1);
   if (count > std::numeric_limits<std::size_t>::max() / 4) throw std::bad_alloc();
   // Picture textures are mostly 2 MB or more, and zero-filling them cost one page fault per
   // 4 KB. Fresh mapped memory is already transparent black, and in huge pages takes one fault
@@ -70,9 +63,39 @@ Texture::Texture(uint32_t width, uint32_t height, TextureFormat format, TextureP
   if (!texels_) throw std::bad_alloc();
 }
 
-Texture::~Texture() {
+TexelBlock::~TexelBlock() {
   if (mappedBytes_ != 0)
     munmap(texels_, mappedBytes_);
   else
     std::free(texels_);
+}
+
+TexelBlock::TexelBlock(TexelBlock&& other) noexcept
+    : texels_(std::exchange(other.texels_, nullptr)),
+      count_(std::exchange(other.count_, 0)),
+      mappedBytes_(std::exchange(other.mappedBytes_, 0)) {}
+
+TexelBlock& TexelBlock::operator=(TexelBlock&& other) noexcept {
+  TexelBlock old(std::move(*this));
+  texels_ = std::exchange(other.texels_, nullptr);
+  count_ = std::exchange(other.count_, 0);
+  mappedBytes_ = std::exchange(other.mappedBytes_, 0);
+  return *this;
+}
+
+Texture::Texture(uint32_t width, uint32_t height, TextureFormat format, TexturePool pool,
+                 uint32_t usage)
+    : width_(width),
+      height_(height),
+      format_(format),
+      pool_(pool),
+      usage_(usage),
+      texels_(std::size_t(width) * height) {}
+
+Texture::~Texture() = default;
+
+bool Texture::AdoptTexels(TexelBlock&& block) {
+  if (!block.Bits() || block.Count() != std::size_t(width_) * height_) return false;
+  texels_ = std::move(block);
+  return true;
 }

@@ -44,6 +44,28 @@ struct ImageInfo {
   PictureFileFormat ImageFileFormat;
 };
 
+// Zero-filled memory for count texels, allocated as textures hold theirs, so that texels decoded
+// ahead of a texture (on any thread) become its texels without a copy.
+class TexelBlock {
+ public:
+  TexelBlock() = default;
+  // Throws std::bad_alloc when the memory cannot be had.
+  explicit TexelBlock(std::size_t count);
+  ~TexelBlock();
+  TexelBlock(TexelBlock&& other) noexcept;
+  TexelBlock& operator=(TexelBlock&& other) noexcept;
+  TexelBlock(const TexelBlock&) = delete;
+  TexelBlock& operator=(const TexelBlock&) = delete;
+
+  uint32_t* Bits() const { return texels_; }
+  std::size_t Count() const { return count_; }
+
+ private:
+  uint32_t* texels_ = nullptr;
+  std::size_t count_ = 0;
+  std::size_t mappedBytes_ = 0;  // 0: texels_ came from calloc; else the length of its own mapping
+};
+
 // One level of premultiplied 32-bit ARGB texels (0xAARRGGBB, colour already scaled by alpha),
 // rows packed, created with every texel transparent black.
 class Texture : public RefCounted {
@@ -55,9 +77,11 @@ class Texture : public RefCounted {
   TextureFormat Format() const { return format_; }
   TexturePool Pool() const { return pool_; }
   uint32_t Usage() const { return usage_; }
-  uint32_t* Bits() { return texels_; }
-  const uint32_t* Bits() const { return texels_; }
-  uint32_t Texel(uint32_t x, uint32_t y) const { return texels_[std::size_t(y) * width_ + x]; }
+  uint32_t* Bits() { return texels_.Bits(); }
+  const uint32_t* Bits() const { return texels_.Bits(); }
+  uint32_t Texel(uint32_t x, uint32_t y) const { return Bits()[std::size_t(y) * width_ + x]; }
+  // Takes block as its texels; false (nothing changes) unless it holds Width() x Height().
+  bool AdoptTexels(TexelBlock&& block);
 
  private:
   ~Texture() override;
@@ -66,6 +90,5 @@ class Texture : public RefCounted {
   TextureFormat format_;
   TexturePool pool_;
   uint32_t usage_;
-  uint32_t* texels_;
-  std::size_t mappedBytes_;  // 0: texels_ came from calloc; else the length of its own mapping
+  TexelBlock texels_;
 };

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "app/files/file_access.h"
 #include "graphics/png_trns16.h"
@@ -53,10 +54,10 @@ QImage ToTexels(QImage picture, TextureFormat format, uint32_t colorKey) {
 
 using Lanes = uint32_t __attribute__((vector_size(16)));
 
-// Straight ARGB to premultiplied, in the texture's own rows.
-void PremultiplyInPlace(Texture* texture, uint32_t width, uint32_t height) {
+// Straight ARGB to premultiplied, in rows of stride texels.
+void PremultiplyInPlace(uint32_t* bits, uint32_t stride, uint32_t width, uint32_t height) {
   for (uint32_t y = 0; y < height; ++y) {
-    uint32_t* row = texture->Bits() + size_t(y) * texture->Width();
+    uint32_t* row = bits + size_t(y) * stride;
     // Most pictures with an alpha channel are opaque; testing four texels at a time passes
     // such rows several times faster than the texel loop.
     Lanes lanes = ~Lanes{};
@@ -163,10 +164,17 @@ int CreateTextureFromFileInMemory(RenderDevice* device, const uint8_t* bytes, si
   if (!texture) return DeviceResult::InvalidCall;
   *texture = nullptr;
   if (!device) return DeviceResult::InvalidCall;
-  if (!bytes) return DeviceResult::InvalidData;
+  return CreateTextureFromDecoded(
+      device, DecodePicture(bytes, size, width, height, format, filter, colorKey), usage, pool,
+      info, texture);
+}
+
+DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
+                             TextureFormat format, uint32_t filter, uint32_t colorKey) {
+  DecodedPicture decoded;
+  if (!bytes) return decoded;
   PictureReader source(bytes, size);
-  if (!source.ok()) return DeviceResult::InvalidData;
-  const PictureFileFormat fileType = source.fileType;
+  if (!source.ok()) return decoded;
   const QSize headerSize = source.headerSize;
   const QImage::Format headerFormat = source.headerFormat;
 
@@ -176,32 +184,44 @@ int CreateTextureFromFileInMemory(RenderDevice* device, const uint8_t* bytes, si
   if (width == 0 || width == kDefaultSize) width = NextPowerOfTwo(pictureWidth);
   if (height == 0 || height == kDefaultSize) height = NextPowerOfTwo(pictureHeight);
   if (format == TextureFormat::Unknown) format = fileFormat;
-
-  Texture* made = nullptr;
-  const int created = device->CreateTexture(width, height, 1, usage, format, pool, &made);
-  if (Failed(created)) return created;
+  decoded.headerResult = DeviceResult::Ok;
+  decoded.width = width;
+  decoded.height = height;
+  decoded.format = format;
+  decoded.info = ImageInfo{pictureWidth,          pictureHeight,  1, 1, fileFormat,
+                           ResourceKind::Texture, source.fileType};
+  // No device makes a texture this large, so its texels would never be used.
+  if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize)
+    return decoded;
+  try {
+    decoded.texels = TexelBlock(size_t(width) * height);
+  } catch (const std::bad_alloc&) {
+    decoded.decodeResult = DeviceResult::OutOfMemory;
+    return decoded;
+  }
+  uint32_t* bits = decoded.texels.Bits();
 
   const bool stretch = filter != kFilterNone && (width != pictureWidth || height != pictureHeight);
   const bool direct =
       !stretch && colorKey == 0 && format == fileFormat && pictureWidth <= width &&
       pictureHeight <= height &&
       (headerFormat == QImage::Format_RGB32 || headerFormat == QImage::Format_ARGB32);
-  // Where it can, the decoder writes straight into the texture's top left (decoders reuse
-  // an image of the right size and format), which saves a copy of the whole picture.
+  // Where it can, the decoder writes straight into the texels' top left (decoders reuse an
+  // image of the right size and format), which saves a copy of the whole picture.
   QImage picture;
   if (direct) {
-    picture = QImage(reinterpret_cast<uchar*>(made->Bits()), int(pictureWidth), int(pictureHeight),
+    picture = QImage(reinterpret_cast<uchar*>(bits), int(pictureWidth), int(pictureHeight),
                      qsizetype(width) * 4, headerFormat);
   }
   if (!source.Read(&picture) || picture.isNull() || uint32_t(picture.width()) != pictureWidth ||
       uint32_t(picture.height()) != pictureHeight) {
-    made->Release();
-    return DeviceResult::InvalidData;
+    decoded.texels = TexelBlock();
+    return decoded;
   }
 
-  if (direct && picture.constBits() == reinterpret_cast<const uchar*>(made->Bits())) {
+  if (direct && picture.constBits() == reinterpret_cast<const uchar*>(bits)) {
     if (picture.format() == QImage::Format_ARGB32)
-      PremultiplyInPlace(made, pictureWidth, pictureHeight);
+      PremultiplyInPlace(bits, width, pictureWidth, pictureHeight);
   } else {
     if (stretch) {
       picture = picture.scaled(
@@ -210,20 +230,34 @@ int CreateTextureFromFileInMemory(RenderDevice* device, const uint8_t* bytes, si
     }
     const QImage texels = ToTexels(std::move(picture), format, colorKey);
     if (texels.isNull()) {
-      made->Release();
-      return DeviceResult::OutOfMemory;
+      decoded.texels = TexelBlock();
+      decoded.decodeResult = DeviceResult::OutOfMemory;
+      return decoded;
     }
     const uint32_t rows = std::min(uint32_t(texels.height()), height);
     const size_t rowBytes = size_t(std::min(uint32_t(texels.width()), width)) * 4;
-    uint32_t* bits = made->Bits();
     for (uint32_t y = 0; y < rows; ++y)
       std::memcpy(bits + size_t(y) * width, texels.constScanLine(int(y)), rowBytes);
   }
+  decoded.decodeResult = DeviceResult::Ok;
+  return decoded;
+}
 
-  if (info) {
-    *info =
-        ImageInfo{pictureWidth, pictureHeight, 1, 1, fileFormat, ResourceKind::Texture, fileType};
+int CreateTextureFromDecoded(RenderDevice* device, DecodedPicture&& picture, uint32_t usage,
+                             TexturePool pool, ImageInfo* info, Texture** texture) {
+  if (!texture) return DeviceResult::InvalidCall;
+  *texture = nullptr;
+  if (!device) return DeviceResult::InvalidCall;
+  if (Failed(picture.headerResult)) return picture.headerResult;
+  Texture* made = nullptr;
+  const int created =
+      device->CreateTexture(picture.width, picture.height, 1, usage, picture.format, pool, &made);
+  if (Failed(created)) return created;
+  if (Failed(picture.decodeResult) || !made->AdoptTexels(std::move(picture.texels))) {
+    made->Release();
+    return Failed(picture.decodeResult) ? picture.decodeResult : DeviceResult::InvalidData;
   }
+  if (info) *info = picture.info;
   *texture = made;
   return DeviceResult::Ok;
 }

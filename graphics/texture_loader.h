@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/device_result.h"
 #include "graphics/render_device.h"
+#include "graphics/texture.h"
 
 // Reads fileName (code page 932; exactly that file, a regular one) whole and makes a texture of
 // it as CreateTextureFromFileInMemory does.
@@ -28,6 +30,27 @@ int CreateTextureFromFileInMemory(RenderDevice* device, const uint8_t* bytes, si
                                   uint32_t usage, TextureFormat format, TexturePool pool,
                                   uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
                                   ImageInfo* info, void* palette, Texture** texture);
+
+// A picture file decoded, without any device (so on any thread), into texels in the layout of
+// the texture CreateTextureFromFileInMemory would make of it.
+struct DecodedPicture {
+  int headerResult = DeviceResult::InvalidData;   // Ok when the picture's header was read
+  uint32_t width = 0, height = 0;                 // the texture's
+  TextureFormat format = TextureFormat::Unknown;  // the texture's
+  ImageInfo info{};
+  // Ok when texels hold the whole picture. Texels are not made for a texture larger than any
+  // device makes.
+  int decodeResult = DeviceResult::InvalidData;
+  TexelBlock texels;
+};
+// The decoding half of CreateTextureFromFileInMemory, with the same parameters.
+DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
+                             TextureFormat format, uint32_t filter, uint32_t colorKey);
+// The device half: makes the texture on device and gives it the decoded texels, with the
+// results CreateTextureFromFileInMemory has for the same bytes (the device's refusal comes
+// before a decoding failure).
+int CreateTextureFromDecoded(RenderDevice* device, DecodedPicture&& picture, uint32_t usage,
+                             TexturePool pool, ImageInfo* info, Texture** texture);
 
 // What loading the bytes as a texture would report about the picture (its size, format and
 // file type), learnt by decoding it without any device; false when it does not decode.

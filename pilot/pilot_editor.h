@@ -106,8 +106,7 @@ class PilotEditor {
   void AddStep(int animation, int step);
   void DeleteStep(int animation, int step);
   void PlayStop(int animation);
-  using FillSlotFn =
-      std::function<void(int slot, const std::string& folder, const std::string& name)>;
+  enum class SlotKind { Picture, Sound };
   struct ChosenFile {  // a file chosen or dropped to fill a slot
     std::string folder;
     std::string name;
@@ -115,12 +114,11 @@ class PilotEditor {
   };
   void AddFiles(ListBoxControl& list, std::string& nameBuffer, const std::string& folderKey,
                 const std::string& title, std::vector<std::pair<std::string, std::string>> filters,
-                const FillSlotFn& fill);
+                SlotKind kind);
   // Fills slots from the first one on with the files in order, under the add commands' name
-  // rules and messages; files past the last slot are dropped.
-  void FillSlots(int slot, const std::vector<ChosenFile>& files, const FillSlotFn& fill);
-  void FillPictureSlot(int slot, const std::string& folder, const std::string& name);
-  void FillSoundSlot(int slot, const std::string& folder, const std::string& name);
+  // rules and messages; files past the last slot are dropped. The files are read and decoded
+  // on the shared DecodePool.
+  void FillSlots(SlotKind kind, int slot, const std::vector<ChosenFile>& files);
   // The open sequence once a script is chosen: folder and name of the script.
   void OpenChosenPilot(const std::string& folder, const std::string& name);
   // Asks whether to discard unsaved changes (text: the question); true when there are none

@@ -11,6 +11,7 @@
 #include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"
 #include "pilot/script_writer.h"
+#include "pilot/slot_loader.h"
 #include "pilot/text_file.h"
 #include "platform/modal.h"
 #include "resources/texts.h"
@@ -190,7 +191,7 @@ void ReportSaveResult(const SaveResult& result, Window* owner) {
   }
 }
 
-OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer) {
+OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, DecodePool& pool) {
   OpenResult result;
   PilotEditor::Instance().ClearPilot();
   std::string folder = FolderFromPath(scriptPath);
@@ -201,6 +202,8 @@ OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer) {
   // Relative picture and sound paths of the script resolve against its folder, now current.
   ScriptReader reader;
   reader.observer = observer;
+  SlotLoader loader(pool);
+  reader.loader = &loader;
   result.scriptRead = reader.ReadPilotScript(FileNameFromPath(scriptPath));
   result.scriptFailure = reader.OpenFailure();
   PilotData& pilot = PilotEditor::Instance().pilot;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pilot/decode_pool.h"
+
 class ScriptObserver;
 class Window;
 
@@ -60,5 +62,7 @@ struct OpenResult {
 // script there, then the name from "pilot.txt" and message n from "n.txt" (looked up ignoring
 // letter case, as on Windows). A path without a folder is read in the current folder.
 // Nothing is read when the folder cannot be entered. observer, when given, follows the
-// script's statements as they are read.
-OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer = nullptr);
+// script's statements as they are read. The pictures and clips are read and decoded on pool
+// while the script is read (SlotLoader); the slots end as a one-by-one read leaves them.
+OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer = nullptr,
+                     DecodePool& pool = DecodePool::Shared());

@@ -3,23 +3,32 @@
 #include "pilot/file_name.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"
+#include "pilot/slot_loader.h"
 #include "platform/modal.h"
 #include "resources/texts.h"
 
 namespace {
 
-void ShowReaderMessage(const std::string& text) {
+// Slots loaded ahead are handed over first, so messages keep the order of a one-by-one read.
+void ShowReaderMessage(SlotLoader* loader, const std::string& text) {
+  if (loader) loader->Finish();
   ShowMessage(nullptr, text, std::string(), MbButtons::Ok, MbIcon::None);
 }
 
 // Fills slot slot (when there is one) from the file the script names. The file is looked up
 // as Windows would, ignoring letter case; the slot keeps the name as the script writes it.
 template <typename Entry>
-void LoadSlot(Entry* entries, int count, int32_t slot, const std::string& path) {
+void LoadSlot(SlotLoader* loader, Entry* entries, int count, int32_t slot,
+              const std::string& path) {
   if (slot < 0 || slot >= count) return;
   Entry& entry = entries[slot];
-  entry.LoadFile(FindPathIgnoringCase(path));
-  entry.fileName = FileNameFromPath(path);
+  if (!loader) {
+    entry.LoadFile(FindPathIgnoringCase(path));
+    entry.fileName = FileNameFromPath(path);
+    return;
+  }
+  loader->Load(entry, FindPathIgnoringCase(path),
+               [&entry, name = FileNameFromPath(path)] { entry.fileName = name; });
 }
 
 }  // namespace
@@ -27,6 +36,7 @@ void LoadSlot(Entry* entries, int count, int32_t slot, const std::string& path) 
 bool ScriptReader::ReadPilotScript(const std::string& path) {
   if (!Open(path)) return false;
   ReadScript();
+  if (loader) loader->Finish();
   Close();
   return true;
 }
@@ -59,6 +69,8 @@ void ScriptReader::ReadScript() {
   using Kind = ScriptStatement::Kind;
   auto tell = [&](Kind kind, int32_t value, const char* statementPath = nullptr) {
     if (!observer) return;
+    // An observer sees the slots and messages as a one-by-one read leaves them.
+    if (loader) loader->Finish();
     ScriptStatement told{kind, StatementPlace(), value, statementPath};
     if (kind == Kind::Step || kind == Kind::ChangePic || kind == Kind::PlayOgg) {
       if (currentStep()) told.animation = animation, told.step = step;
@@ -69,6 +81,7 @@ void ScriptReader::ReadScript() {
   };
 
   while (Peek() != '\0') {
+    if (loader) loader->TakeReady();
     char c = Peek();
     statementStart_ = cursor;
     if (c == ' ' || c == '\t' || c == ';') {
@@ -83,9 +96,9 @@ void ScriptReader::ReadScript() {
       int32_t slot = GetInt();
       ReadToken(path);
       if (picture) {
-        LoadSlot(editor.pictures.get(), editor.pictureCount, slot, path);
+        LoadSlot(loader, editor.pictures.get(), editor.pictureCount, slot, path);
       } else {
-        LoadSlot(editor.sounds.get(), editor.soundCount, slot, path);
+        LoadSlot(loader, editor.sounds.get(), editor.soundCount, slot, path);
       }
       closeArgument();
       tell(picture ? Kind::LoadPic : Kind::LoadOgg, slot, path);
@@ -93,7 +106,7 @@ void ScriptReader::ReadScript() {
       openArgument(9);
       int32_t n = GetInt();
       if (n < 0 || n >= PilotData::kAnimationCount) {
-        ShowReaderMessage(texts::T().badAnimeNo);
+        ShowReaderMessage(loader, texts::T().badAnimeNo);
         skippingSection = true;
       } else {
         animation = n;
@@ -126,7 +139,7 @@ void ScriptReader::ReadScript() {
       closeArgument();
       tell(Kind::PlayOgg, s);
     } else {
-      ShowReaderMessage(texts::T().unknownScript);
+      ShowReaderMessage(loader, texts::T().unknownScript);
       tell(Kind::Unknown, 0);
       break;
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class ScriptObserver;
+class SlotLoader;
 
 class ScriptReader {
  public:
@@ -69,6 +70,9 @@ class ScriptReader {
   char token[kTokenSize];
   // Told of each statement after it ran; none while the editor reads.
   ScriptObserver* observer = nullptr;
+  // Reads and decodes the files LoadPic and LoadOgg name ahead of the slots taking them; with
+  // none, each slot loads in place while its statement runs.
+  SlotLoader* loader = nullptr;
 
  private:
   std::string openFailure_;

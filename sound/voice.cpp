@@ -31,8 +31,11 @@ bool Voice::LoadOggFile(const std::string& path, bool with3D, int copies) {
 
 bool Voice::LoadOggData(const uint8_t* bytes, size_t size, bool with3D, int copies) {
   if (!SoundManager::Instance().Device()) return false;
-  const std::optional<ClipImage> clip = DecodeOggData(bytes, size);
-  if (!clip) return false;
+  return LoadClip(DecodeOggData(bytes, size), with3D, copies);
+}
+
+bool Voice::LoadClip(const std::optional<ClipImage>& clip, bool with3D, int copies) {
+  if (!SoundManager::Instance().Device() || !clip) return false;
   return CreateBuffers(clip->Source(), with3D, copies);
 }
 

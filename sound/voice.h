@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "sound/ogg_decoder.h"
 #include "sound/priority_list.h"
 #include "sound/sound_device.h"
 #include "sound/wave_source.h"
@@ -26,6 +28,9 @@ class Voice {
   bool LoadOggFile(const std::string& path, bool with3D, int copies);
   // The same from the bytes of an Ogg Vorbis file already in memory; null bytes fail.
   bool LoadOggData(const uint8_t* bytes, size_t size, bool with3D, int copies);
+  // LoadOggData's second half: the buffers of a clip decoded beforehand (on any thread with
+  // DecodeOggData); nothing decoded fails.
+  bool LoadClip(const std::optional<ClipImage>& clip, bool with3D, int copies);
   bool CreateBuffers(const WaveSource& source, bool with3D, int copies);
   // Starts the cursor's buffer from position 0 at the group's volume; null when empty.
   VoiceBuffer* Play(int group, bool loop);
