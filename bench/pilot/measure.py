@@ -69,9 +69,10 @@ data = repetitions("BM_OpenPilotData/real_time")
 open_s, bare_s = statistics.median(opens), statistics.median(bares)
 save_s, copy_s = statistics.median(saves), statistics.median(copies)
 synced_copy_s = statistics.median(synced_copies)
-print(f"pilot_open_dump: {open_s * 1000:.0f} ms (target: <= {1.2 * bare_s * 1000:.0f} ms, 1.2 x bare decoding)")
-print(f"pilot_open_bare_decoding: {bare_s * 1000:.0f} ms (target: reference)")
-print(f"pilot_open_ratio: {open_s / bare_s:.3f} x (target: <= 1.2)")
+print(f"pilot_open_dump: {open_s * 1000:.0f} ms "
+      f"(target: <= {0.6 * bare_s * 1000:.0f} ms, 0.6 x bare serial decoding)")
+print(f"pilot_open_dump_bare_serial: {bare_s * 1000:.0f} ms (target: reference)")
+print(f"pilot_open_dump_ratio: {open_s / bare_s:.3f} x (target: <= 0.6)")
 print(f"pilot_open_data_only: {statistics.median(data) * 1000:.1f} ms "
       f"(target: none; OpenPilot without devices: file bytes, script, texts)")
 print(f"pilot_save: {save_s * 1000:.1f} ms "

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Opening a full pilot (50 PNG pictures of 640 x 480, 50 clips of 3 s stereo 44.1 kHz) with
-# `pilot-tool dump` against the bare decoding of the same files, whole-process times; and
+# `pilot-tool dump` against the bare serial decoding of the same files, whole-process times; and
 # SavePilot of that pilot (flushed to disk) against `cp -r` of the same folder followed by
 # `sync` of the copied files and folders. Medians, runs interleaved.
 # Usage: bench/pilot/run.sh BUILD_DIR

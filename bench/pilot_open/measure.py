@@ -1,0 +1,41 @@
+"""Times opening a full pilot in the editor against the bare serial decoding of its files, and
+measures the open's peak memory against what the opened pilot keeps; prints the figures.
+
+Usage: measure.py BUILD_DIR WORK_DIR (WORK_DIR/pilot: the full pilot, WORK_DIR/warm: a pilot
+of one picture and one clip)."""
+import os
+import statistics
+import subprocess
+import sys
+
+RUNS = 7
+build, work = sys.argv[1], sys.argv[2]
+bench = os.path.join(build, "bench", "pilot_open", "bench_pilot_open")
+
+
+def values(*arguments):
+    """The program's "name value" lines, as name: [values]."""
+    output = subprocess.check_output([bench, *arguments], stderr=subprocess.DEVNULL, text=True)
+    found = {}
+    for line in output.splitlines():
+        name, value = line.split()
+        found.setdefault(name, []).append(value)
+    return found
+
+
+times = values("ratio", os.path.join(work, "pilot"), str(RUNS))
+open_s = statistics.median(float(v) for v in times["open"])
+bare_s = statistics.median(float(v) for v in times["bare"])
+print(f"pilot_open_editor: {open_s * 1000:.0f} ms "
+      f"(target: <= {0.6 * bare_s * 1000:.0f} ms, 0.6 x bare serial decoding)")
+print(f"pilot_open_editor_bare_serial: {bare_s * 1000:.0f} ms (target: reference)")
+print(f"pilot_open_ratio: {open_s / bare_s:.3f} x (target: <= 0.6)")
+
+memory = values("memory", os.path.join(work, "pilot"), os.path.join(work, "warm"))
+base, peak, after = (int(memory[name][0]) / 1e6 for name in ("base", "peak", "after"))
+note = "" if memory["peak_reset"][0] == "yes" else \
+    "; peak not reset (clear_refs 5 refused): the whole process's peak"
+print(f"pilot_open_peak_memory: {(peak - base) / (after - base):.3f} x (target: <= 1.1; "
+      f"peak {peak - base:.1f} MB over the base against {after - base:.1f} MB kept{note})")
+print(f"pilot_open_memory_base_peak_after: {base:.1f} / {peak:.1f} / {after:.1f} MB "
+      f"(target: none; resident sizes)")

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Opening a full pilot (50 PNG pictures of 640 x 480, 50 clips of 3 s stereo 44.1 kHz) in the
+# editor (real dialog, offscreen; software graphics device, OpenAL null back end), from the
+# menu until painted, against the bare serial decoding of the same files in the same process,
+# runs interleaved, medians; and the open's peak memory against what the opened pilot keeps.
+# Usage: bench/pilot_open/run.sh BUILD_DIR
+set -euo pipefail
+build="${1:?usage: run.sh BUILD_DIR}"
+here="$(cd "$(dirname "$0")" && pwd)"
+targets=(pilot_make_pilot bench_pilot_open)
+for t in "${targets[@]}"; do
+  [ -x "$(find "$build" -name "$t" -type f -perm -u+x 2>/dev/null | head -1)" ] || {
+    cmake --build "$build" --target "${targets[@]}" >/dev/null
+    break
+  }
+done
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$build/bench/pilot/pilot_make_pilot" "$work/pilot"
+# The warm-up pilot: one picture and one clip of the full one.
+mkdir -p "$work/warm/pic" "$work/warm/ogg"
+cp "$work/pilot/pic/picture0.png" "$work/warm/pic/"
+cp "$work/pilot/ogg/voice0.ogg" "$work/warm/ogg/"
+printf 'LoadPic(0,\tpic/picture0.png);\r\n\r\n\r\nLoadOgg(0,\togg/voice0.ogg);\r\n\r\n\r\n' \
+  >"$work/warm/pilot.spt"
+QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null python3 "$here/measure.py" "$build" "$work"
