@@ -34,48 +34,77 @@ void SlotFile::ClearFile() {
   fileMode = kNewFileMode;
 }
 
-bool PictureEntry::LoadFile(const std::string& path) { return Take(Read(path, Decodes())); }
+namespace {
 
-bool PictureEntry::Decodes() { return DirectGraphics::Instance().device != nullptr; }
+SlotDecode DecodingFor(bool device) {
+  if (device) return SlotDecode::Whole;
+  return SlotFile::factsWithoutDevices ? SlotDecode::Facts : SlotDecode::None;
+}
 
-PictureRead PictureEntry::Read(const std::string& path, bool decode) {
+}  // namespace
+
+bool PictureEntry::LoadFile(const std::string& path) { return Take(Read(path, Decoding())); }
+
+SlotDecode PictureEntry::Decoding() {
+  return DecodingFor(DirectGraphics::Instance().device != nullptr);
+}
+
+PictureRead PictureEntry::Read(const std::string& path, SlotDecode decode) {
   PictureRead result;
   result.file = ReadSlotFile(path);
-  if (decode) result.picture = Sprite::DecodePictureBytes(result.file.data.get(), result.file.size);
+  const uint8_t* bytes = result.file.data.get();
+  if (decode == SlotDecode::Whole) {
+    result.picture = Sprite::DecodePictureBytes(bytes, result.file.size);
+  } else if (ImageInfo info;
+             decode == SlotDecode::Facts && ReadPictureInfo(bytes, result.file.size, &info)) {
+    result.facts = info;
+  }
   return result;
 }
 
 bool PictureEntry::Take(PictureRead&& read) {
   const bool held = TakeFileData(std::move(read.file));
   sprite.LoadDecoded(std::move(read.picture));
+  facts = read.facts;
   return held;
 }
 
 void PictureEntry::Clear() {
   ClearFile();
+  facts.reset();
   sprite.Release();
 }
 
-bool SoundEntry::LoadFile(const std::string& path) { return Take(Read(path, Decodes())); }
+bool SoundEntry::LoadFile(const std::string& path) { return Take(Read(path, Decoding())); }
 
-bool SoundEntry::Decodes() { return SoundManager::Instance().Device() != nullptr; }
+SlotDecode SoundEntry::Decoding() {
+  return DecodingFor(SoundManager::Instance().Device() != nullptr);
+}
 
-SoundRead SoundEntry::Read(const std::string& path, bool decode) {
+SoundRead SoundEntry::Read(const std::string& path, SlotDecode decode) {
   SoundRead result;
   result.file = ReadSlotFile(path);
-  if (decode && result.file.data)
-    result.clip = DecodeOggData(result.file.data.get(), result.file.size);
+  if (decode == SlotDecode::None || !result.file.data) return result;
+  result.clip = DecodeOggData(result.file.data.get(), result.file.size);
+  if (decode == SlotDecode::Facts && result.clip) {
+    const WaveSource source = result.clip->Source();
+    result.facts =
+        ClipFacts{source.format.channels, source.format.samplesPerSec, result.clip->total};
+    result.clip.reset();
+  }
   return result;
 }
 
 bool SoundEntry::Take(SoundRead&& read) {
   const bool held = TakeFileData(std::move(read.file));
   voice.LoadClip(read.clip, false, 0);
+  facts = read.facts;
   return held;
 }
 
 void SoundEntry::Clear() {
   ClearFile();
+  facts.reset();
   voice.Stop();
   voice.Release();
 }

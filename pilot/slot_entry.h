@@ -34,6 +34,9 @@ struct SlotFile {
   // The same from a file read beforehand; the result is the read's.
   bool TakeFileData(SlotFileRead&& file);
   bool HoldsFile() const { return fileData != nullptr; }
+  // Whether slots without devices still decode their files for the facts (pilot-tool's dump);
+  // set before any slot loads.
+  static inline bool factsWithoutDevices = false;
 
   std::string directory;
   std::string fileName;
@@ -47,15 +50,28 @@ struct SlotFile {
   void ClearFile();
 };
 
-// LoadFile in two halves: Read, on any thread, reads the file and (when decode) decodes it;
-// Take, on the thread of the devices, keeps the bytes and makes the texture or the buffers.
+// How much Read decodes: nothing; what decoding reports, without any device (pilot-tool's
+// dump); or the whole picture or clip, for the devices.
+enum class SlotDecode { None, Facts, Whole };
+
+// What decoding a clip reports.
+struct ClipFacts {
+  int channels = 0;
+  uint32_t rate = 0;
+  uint32_t pcmBytes = 0;
+};
+
+// LoadFile in two halves: Read, on any thread, reads the file and decodes it as asked; Take, on
+// the thread of the devices, keeps the bytes and makes the texture or the buffers.
 struct PictureRead {
   SlotFileRead file;
-  DecodedPicture picture;
+  DecodedPicture picture;          // with SlotDecode::Whole
+  std::optional<ImageInfo> facts;  // with SlotDecode::Facts, when the bytes decode
 };
 struct SoundRead {
   SlotFileRead file;
-  std::optional<ClipImage> clip;
+  std::optional<ClipImage> clip;   // with SlotDecode::Whole, when the bytes decode
+  std::optional<ClipFacts> facts;  // with SlotDecode::Facts, when the bytes decode
 };
 
 struct PictureEntry : SlotFile {
@@ -64,14 +80,16 @@ struct PictureEntry : SlotFile {
   // Reads the file once into the slot's bytes and makes the texture from those bytes (the
   // sprite is empty when they are missing or do not decode). The result is LoadFileData's.
   bool LoadFile(const std::string& path);
-  // Whether Read is worth decoding: there is a device to make textures on.
-  static bool Decodes();
-  static PictureRead Read(const std::string& path, bool decode);
+  // Whole with a device to make textures on; else Facts or None (factsWithoutDevices).
+  static SlotDecode Decoding();
+  static PictureRead Read(const std::string& path, SlotDecode decode);
   bool Take(PictureRead&& read);
   // Empties names and bytes and releases the texture.
   void Clear();
 
   Sprite sprite;
+  // What decoding the file reported, when it was decoded for the facts; nothing otherwise.
+  std::optional<ImageInfo> facts;
 };
 
 struct SoundEntry : SlotFile {
@@ -81,12 +99,14 @@ struct SoundEntry : SlotFile {
   // voice is neither stopped nor released first; when the bytes are missing or do not decode
   // it keeps what it had. The result is LoadFileData's.
   bool LoadFile(const std::string& path);
-  // Whether Read is worth decoding: there is a sound device to make buffers on.
-  static bool Decodes();
-  static SoundRead Read(const std::string& path, bool decode);
+  // Whole with a sound device to make buffers on; else Facts or None (factsWithoutDevices).
+  static SlotDecode Decoding();
+  static SoundRead Read(const std::string& path, SlotDecode decode);
   bool Take(SoundRead&& read);
   // Empties names and bytes, then stops and releases the voice.
   void Clear();
 
   Voice voice;
+  // What decoding the file reported, when it was decoded for the facts; nothing otherwise.
+  std::optional<ClipFacts> facts;
 };

@@ -38,7 +38,7 @@ void SlotLoader::Load(PictureEntry& entry, const std::string& path, std::functio
   Pending pending;
   pending.picture = &entry;
   pending.pictureRead = pool_.Submit(
-      [path, decode = PictureEntry::Decodes()] { return PictureEntry::Read(path, decode); });
+      [path, decode = PictureEntry::Decoding()] { return PictureEntry::Read(path, decode); });
   pending.then = std::move(then);
   Queue(std::move(pending));
 }
@@ -47,7 +47,7 @@ void SlotLoader::Load(SoundEntry& entry, const std::string& path, std::function<
   Pending pending;
   pending.sound = &entry;
   pending.soundRead = pool_.Submit(
-      [path, decode = SoundEntry::Decodes()] { return SoundEntry::Read(path, decode); });
+      [path, decode = SoundEntry::Decoding()] { return SoundEntry::Read(path, decode); });
   pending.then = std::move(then);
   Queue(std::move(pending));
 }

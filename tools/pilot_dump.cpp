@@ -1,36 +1,10 @@
 #include "tools/pilot_dump.h"
 
-#include <future>
-#include <type_traits>
-#include <vector>
-
-#include "graphics/texture_loader.h"
-#include "pilot/decode_pool.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
-#include "sound/ogg_decoder.h"
 #include "tools/json_writer.h"
 
 namespace {
-
-struct ClipFacts {
-  int channels = 0;
-  int rate = 0;
-  int64_t pcmBytes = 0;
-};
-
-// Decodes the bytes the slot holds, as the editor's voice does.
-ClipFacts DecodeHeldClip(const SoundEntry& entry) {
-  ClipFacts facts;
-  if (!entry.fileData) return facts;
-  if (auto clip = DecodeOggData(entry.fileData.get(), entry.fileSize)) {
-    const WaveSource source = clip->Source();
-    facts.channels = source.format.channels;
-    facts.rate = static_cast<int>(source.format.samplesPerSec);
-    facts.pcmBytes = clip->total;
-  }
-  return facts;
-}
 
 void SlotCommon(JsonWriter& json, int slot, const std::string& fileName, uint32_t fileSize,
                 bool hasData) {
@@ -44,38 +18,11 @@ void SlotCommon(JsonWriter& json, int slot, const std::string& fileName, uint32_
   json.Bool(hasData);
 }
 
-struct PictureFacts {
-  bool loaded = false;
-  ImageInfo info{};
-};
-
-// What the texture loader would report, learnt without a rendering device.
-PictureFacts DecodeHeldPicture(const PictureEntry& entry) {
-  PictureFacts facts;
-  facts.loaded = ReadPictureInfo(entry.fileData.get(), entry.fileSize, &facts.info);
-  return facts;
-}
-
-// Every named slot's facts, decoded on the pool's workers at once.
-template <typename Entry, typename Decode>
-auto DecodeSlots(const Entry* entries, int count, Decode decode) {
-  std::vector<std::future<std::invoke_result_t<Decode, const Entry&>>> facts;
-  facts.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const Entry& entry = entries[i];
-    if (!entry.fileName.empty())
-      facts[size_t(i)] = DecodePool::Shared().Submit([&entry, decode] { return decode(entry); });
-  }
-  return facts;
-}
-
 }  // namespace
 
 std::string DumpPilotJson(const RecordingModalHost& host) {
   const PilotEditor& editor = PilotEditor::Instance();
   const PilotData& pilot = editor.pilot;
-  auto pictureFacts = DecodeSlots(editor.pictures.get(), editor.pictureCount, DecodeHeldPicture);
-  auto clipFacts = DecodeSlots(editor.sounds.get(), editor.soundCount, DecodeHeldClip);
   JsonWriter json;
   json.BeginObject();
   json.Key("name");
@@ -90,13 +37,12 @@ std::string DumpPilotJson(const RecordingModalHost& host) {
   for (int i = 0; i < editor.pictureCount; ++i) {
     const PictureEntry& entry = editor.pictures[i];
     if (entry.fileName.empty()) continue;
-    const PictureFacts facts = pictureFacts[size_t(i)].get();
     json.BeginObject();
     SlotCommon(json, i, entry.fileName, entry.fileSize, entry.HoldsFile());
     json.Key("width");
-    json.Number(facts.loaded ? facts.info.Width : 0);
+    json.Number(entry.facts ? entry.facts->Width : 0);
     json.Key("height");
-    json.Number(facts.loaded ? facts.info.Height : 0);
+    json.Number(entry.facts ? entry.facts->Height : 0);
     json.EndObject();
   }
   json.EndArray();
@@ -106,7 +52,7 @@ std::string DumpPilotJson(const RecordingModalHost& host) {
   for (int i = 0; i < editor.soundCount; ++i) {
     const SoundEntry& entry = editor.sounds[i];
     if (entry.fileName.empty()) continue;
-    const ClipFacts facts = clipFacts[size_t(i)].get();
+    const ClipFacts facts = entry.facts.value_or(ClipFacts{});
     json.BeginObject();
     SlotCommon(json, i, entry.fileName, entry.fileSize, entry.HoldsFile());
     json.Key("channels");

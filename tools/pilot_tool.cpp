@@ -69,11 +69,12 @@ int main(int argc, char** argv) {
   RecordingModalHost host;
   ScopedModalHost hostGuard(&host);
 
-  // No rendering device: slots keep their files' bytes, which is all dump and save need
-  // (dump learns a picture's size from its bytes).
+  // No rendering device: slots keep their files' bytes, which is all dump and save need.
   PilotEditor& editor = PilotEditor::Instance();
   editor.CreatePictureSlots(PilotEditor::kSlotCount);
   editor.CreateSoundSlots(PilotEditor::kSlotCount);
+  // Dump reports what each file decodes to, decoded on the workers while the script is read.
+  SlotFile::factsWithoutDevices = command == "dump";
 
   OpenResult opened = OpenPilot(*script);
   if (!opened.scriptRead) {
