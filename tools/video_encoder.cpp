@@ -42,8 +42,9 @@ const PilotVideoModule* LoadModule(std::string* error) {
         module->size == sizeof(PilotVideoModule))
       return loaded = module;
     why += path + ": " +
-           (module ? "a module of version " + std::to_string(module->version) + ", not " +
-                         std::to_string(kPilotVideoModuleVersion)
+           (module ? "built for another pilot-tool (module version " +
+                         std::to_string(module->version) + ", this one needs " +
+                         std::to_string(kPilotVideoModuleVersion) + ")"
                    : std::string("no ") + PILOT_VIDEO_MODULE_ENTRY);
     ::dlclose(handle);
   }
