@@ -1,14 +1,17 @@
-// A video file from frames and interleaved stereo float audio, written with FFmpeg's
-// libraries: WebM with VP9 and Opus, or MP4 with H.264 and AAC, chosen by the file's suffix.
+// A video file from frames and interleaved stereo float audio: WebM with VP9 and Opus, or MP4
+// with H.264 and AAC, chosen by the file's suffix. The encoding itself is in pilot-tool's
+// video module (tools/video_module.h), loaded when the first video is opened.
 #pragma once
 
 #include <QImage>
-#include <memory>
 #include <string>
+
+struct PilotVideoFile;
+struct PilotVideoModule;
 
 class VideoEncoder {
  public:
-  VideoEncoder();
+  VideoEncoder() = default;
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
@@ -17,8 +20,8 @@ class VideoEncoder {
   static bool IsVideoPath(const std::string& path);
 
   // Creates the file: frames of width x height at framesPerSecondNum / framesPerSecondDen,
-  // audio at sampleRate. False with *error set when the format or an encoder is missing or the
-  // file cannot be created.
+  // audio at sampleRate. False with *error set when the video module cannot be loaded, the
+  // format or an encoder is missing or the file cannot be created.
   bool Open(const std::string& path, int width, int height, int framesPerSecondNum,
             int framesPerSecondDen, int sampleRate, std::string* error);
   // The next frame (any QImage format; converted as needed).
@@ -29,6 +32,8 @@ class VideoEncoder {
   bool Finish(std::string* error);
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  bool Failed(std::string* error) const;
+
+  const PilotVideoModule* module_ = nullptr;
+  PilotVideoFile* file_ = nullptr;
 };

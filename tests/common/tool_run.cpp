@@ -7,12 +7,19 @@
 #include <fstream>
 #include <sstream>
 
+std::string ToolProgram() { return PILOT_TOOL; }
+
 ToolRun RunTool(const std::string& arguments, const std::string& from) {
+  return RunToolAt(PILOT_TOOL, arguments, from);
+}
+
+ToolRun RunToolAt(const std::string& program, const std::string& arguments,
+                  const std::string& from) {
   ToolRun run;
   const std::string errPath =
       (std::filesystem::temp_directory_path() / ("pilot-tool-err-" + std::to_string(::getpid())))
           .string();
-  std::string command = std::string(PILOT_TOOL) + " " + arguments + " 2>" + Quote(errPath);
+  std::string command = Quote(program) + " " + arguments + " 2>" + Quote(errPath);
   if (!from.empty()) command = "cd " + Quote(from) + " && " + command;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;

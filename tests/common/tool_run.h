@@ -11,5 +11,10 @@ struct ToolRun {
 // arguments: shell words, already quoted where needed. from: the folder the tool is started
 // in (the current one when empty).
 ToolRun RunTool(const std::string& arguments, const std::string& from = "");
+// The same with another copy of the program.
+ToolRun RunToolAt(const std::string& program, const std::string& arguments,
+                  const std::string& from = "");
+// The built pilot-tool's path.
+std::string ToolProgram();
 // s quoted for the shell.
 std::string Quote(const std::string& s);

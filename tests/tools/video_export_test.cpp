@@ -161,4 +161,24 @@ TEST_F(VideoExport, AFileThatCannotBeWrittenFailsWithStatusOne) {
   }
 }
 
+TEST_F(VideoExport, WithoutItsModuleOnlyAVideoFailsAndNamesTheFileTried) {
+  // A copy of the program in a folder of its own, with no module beside it.
+  std::filesystem::create_directories(dir / "bin");
+  const std::string bin = std::filesystem::canonical(dir / "bin");
+  const std::string tool = bin + "/pilot-tool", script = MakePilot();
+  std::filesystem::copy_file(ToolProgram(), tool);
+
+  const std::string out = dir / "a.webm";
+  ToolRun run = RunToolAt(tool, "render " + Quote(script) + " --animation 4 -o " + Quote(out));
+  EXPECT_EQ(run.status, 1);
+  const std::string tried = bin + "/pilot-tool-video.so: ";
+  EXPECT_EQ(run.err.rfind("pilot-tool: cannot load the video module: " + tried, 0), 0u) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  const std::string png = dir / "a.png";
+  run = RunToolAt(tool, "render " + Quote(script) + " --animation 4 -o " + Quote(png));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(png));
+}
+
 }  // namespace
