@@ -2,7 +2,7 @@
 # Installs every Debian 12 package the editor, its tests and its benchmarks need. Idempotent.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config ccache clang-format
+  build-essential cmake ninja-build pkg-config ccache clang-format libasan8 libubsan1 libtsan2
   qt6-base-dev libgl-dev qt6-translations-l10n
   libopenal-dev libvorbis-dev libogg-dev
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev

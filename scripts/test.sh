@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, checks, build and the whole test suite: the include levels and the formatting, then
 # the normal build with warnings as errors and its Debian package (desktop entry, AppStream
-# metadata, lintian), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer.
-# "--quick" runs the normal build and its tests only.
+# metadata, lintian), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer,
+# then under ThreadSanitizer. "--quick" runs the normal build and its tests only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,7 +10,7 @@ echo "== check: include levels"
 python3 scripts/check_includes.py
 echo "== check: formatting"
 bash scripts/format.sh --check
-presets=(default asan)
+presets=(default asan tsan)
 [ "${1:-}" = "--quick" ] && presets=(default)
 export PILOT_WERROR=ON
 for preset in "${presets[@]}"; do
