@@ -30,6 +30,10 @@ print(f"pilot_open_editor: {open_s * 1000:.0f} ms "
       f"(target: <= {0.6 * bare_s * 1000:.0f} ms, 0.6 x bare serial decoding)")
 print(f"pilot_open_editor_bare_serial: {bare_s * 1000:.0f} ms (target: reference)")
 print(f"pilot_open_ratio: {open_s / bare_s:.3f} x (target: <= 0.6)")
+split_s = statistics.median(float(v) for v in times["bare_split"])
+print(f"pilot_open_bare_split_ratio: {split_s / bare_s:.3f} x (target: none; the bare decoding "
+      f"split over every core against serial, {split_s * 1000:.0f} ms: the bound of any "
+      f"parallel open on this machine)")
 
 memory = values("memory", os.path.join(work, "pilot"), os.path.join(work, "warm"))
 base, peak, after = (int(memory[name][0]) / 1e6 for name in ("base", "peak", "after"))

@@ -2,8 +2,9 @@
 // software graphics device, OpenAL Soft with whatever back end the environment chooses):
 //   bench_pilot_open ratio DIR RUNS       the menu's open command on DIR/pilot.spt until
 //                                         painted, interleaved with the bare serial decoding
-//                                         of DIR's files in the same process, RUNS times each;
-//                                         prints "open SECONDS" and "bare SECONDS" lines
+//                                         of DIR's files in the same process, RUNS times each,
+//                                         and that decoding split over the cores; prints
+//                                         "open", "bare" and "bare_split" SECONDS lines
 //   bench_pilot_open memory DIR WARM_DIR  after opening WARM_DIR (a small pilot: plugins and
 //                                         devices loaded), the open of DIR; prints "base",
 //                                         "peak" and "after" resident bytes, and "peak_reset
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/application.h"
 #include "bench/common/bare_decoding.h"
@@ -159,7 +161,16 @@ int main(int argc, char** argv) {
                      full);
         return 1;
       }
-      if (run >= 0) std::printf("open %.6f\nbare %.6f\n", open, bareSeconds);
+      // The same decoding split over the cores: what this machine allows any parallel open.
+      const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+      std::optional<BareDecoded> split;
+      const double splitSeconds = Seconds([&] { split = DecodeFolderOnThreads(dir, cores); });
+      if (!split || split->pictures != full || split->clips != full) {
+        std::fprintf(stderr, "the split bare decoding did not decode every file\n");
+        return 1;
+      }
+      if (run >= 0)
+        std::printf("open %.6f\nbare %.6f\nbare_split %.6f\n", open, bareSeconds, splitSeconds);
     }
   } else {
     if (!bench.Open(std::filesystem::absolute(argv[3]), 1, 1, nullptr)) return 1;
