@@ -85,12 +85,10 @@ SoundRead SoundEntry::Read(const std::string& path, SlotDecode decode) {
   SoundRead result;
   result.file = ReadSlotFile(path);
   if (decode == SlotDecode::None || !result.file.data) return result;
-  result.clip = DecodeOggData(result.file.data.get(), result.file.size);
-  if (decode == SlotDecode::Facts && result.clip) {
-    const WaveSource source = result.clip->Source();
-    result.facts =
-        ClipFacts{source.format.channels, source.format.samplesPerSec, result.clip->total};
-    result.clip.reset();
+  if (decode == SlotDecode::Whole) {
+    result.clip = DecodeOggData(result.file.data.get(), result.file.size);
+  } else if (auto summary = SummarizeOggData(result.file.data.get(), result.file.size)) {
+    result.facts = ClipFacts{summary->channels, summary->rate, summary->total};
   }
   return result;
 }

@@ -127,26 +127,37 @@ long TellFile(void* source) {
   return static_cast<long>(static_cast<FileHandle*>(source)->Seek(0, SEEK_CUR));
 }
 
+// What the opened decoder's file claims: its format, and the PCM bytes its duration gives,
+// which no decoding goes beyond. Nothing when the claim gives no usable size.
+struct Claim {
+  uint16_t channels = 0;
+  uint32_t rate = 0;
+  size_t room = 0;
+};
+std::optional<Claim> ClaimOf(OggVorbis_File& decoder) {
+  const vorbis_info* info = ov_info(&decoder, -1);
+  if (!info) return std::nullopt;
+  const double seconds = ov_time_total(&decoder, -1);
+  const double capacity = std::ceil(
+      seconds * (static_cast<double>(info->channels) * static_cast<double>(info->rate)) * 2);
+  if (!(capacity >= 0 && capacity <= kMaxCapacity)) return std::nullopt;  // NaN fails too
+  // Opening a chained file can leave the decoder past a short first link; read from the start.
+  if (ov_seekable(&decoder) && ov_pcm_tell(&decoder) != 0) ov_pcm_seek(&decoder, 0);
+  return Claim{static_cast<uint16_t>(info->channels), static_cast<uint32_t>(info->rate),
+               static_cast<size_t>(capacity)};
+}
+
 // Decodes from an opened decoder and clears it (which closes the source) on every path.
 std::optional<ClipImage> DecodeOpened(OggVorbis_File& decoder) {
   auto fail = [&]() -> std::optional<ClipImage> {
     ov_clear(&decoder);
     return std::nullopt;
   };
-  const vorbis_info* info = ov_info(&decoder, -1);
-  if (!info) return fail();
-  const uint16_t channels = static_cast<uint16_t>(info->channels);
-  const uint32_t rate = static_cast<uint32_t>(info->rate);
-  const double seconds = ov_time_total(&decoder, -1);
-  const double capacity = std::ceil(
-      seconds * (static_cast<double>(info->channels) * static_cast<double>(info->rate)) * 2);
-  if (!(capacity >= 0 && capacity <= kMaxCapacity)) return fail();  // NaN fails too
-  const auto room = static_cast<size_t>(capacity);
+  const std::optional<Claim> claim = ClaimOf(decoder);
+  if (!claim) return fail();
+  const size_t room = claim->room;
   ReservedBlock block(kClipHeaderSize + room);
   if (!block.base() || !block.Commit(kClipHeaderSize + std::min(room, kCommitAhead))) return fail();
-
-  // Opening a chained file can leave the decoder past a short first link; read from the start.
-  if (ov_seekable(&decoder) && ov_pcm_tell(&decoder) != 0) ov_pcm_seek(&decoder, 0);
 
   uint8_t* pcm = block.base() + kClipHeaderSize;
   size_t total = 0;
@@ -166,10 +177,31 @@ std::optional<ClipImage> DecodeOpened(OggVorbis_File& decoder) {
   }
   ClipImage clip;
   clip.total = static_cast<uint32_t>(total);
-  WriteClipHeader(block.base(), channels, rate, clip.total);
+  WriteClipHeader(block.base(), claim->channels, claim->rate, clip.total);
   clip.bytes = block.Keep(kClipHeaderSize + total);
   ov_clear(&decoder);
   return clip;
+}
+
+// DecodeOpened's facts, decoding through one small buffer instead of keeping the PCM.
+std::optional<ClipSummary> SummarizeOpened(OggVorbis_File& decoder) {
+  const std::optional<Claim> claim = ClaimOf(decoder);
+  size_t total = 0;
+  if (claim) {
+    // The reads end where DecodeOpened's do: at the claimed length, the end, or the first
+    // error; only the room offered to each differs.
+    static thread_local char scratch[kCommitAhead / 2];
+    int link = 0;
+    for (;;) {
+      const size_t writable = std::min(claim->room - total, sizeof scratch);
+      const long got = ov_read(&decoder, scratch, static_cast<int>(writable), 0, 2, 1, &link);
+      if (got <= 0) break;
+      total += static_cast<size_t>(got);
+    }
+  }
+  ov_clear(&decoder);
+  if (!claim) return std::nullopt;
+  return ClipSummary{claim->channels, claim->rate, static_cast<uint32_t>(total)};
 }
 
 }  // namespace
@@ -197,4 +229,13 @@ std::optional<ClipImage> DecodeOggData(const uint8_t* bytes, size_t size) {
   const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
   if (ov_open_callbacks(&stream, &decoder, nullptr, 0, callbacks) < 0) return std::nullopt;
   return DecodeOpened(decoder);
+}
+
+std::optional<ClipSummary> SummarizeOggData(const uint8_t* bytes, size_t size) {
+  if (!bytes) return std::nullopt;
+  MemoryStream stream{bytes, size};
+  OggVorbis_File decoder;
+  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  if (ov_open_callbacks(&stream, &decoder, nullptr, 0, callbacks) < 0) return std::nullopt;
+  return SummarizeOpened(decoder);
 }

@@ -31,3 +31,12 @@ std::optional<ClipImage> DecodeOggFile(const std::string& path);
 // The same from the bytes of an Ogg Vorbis file already in memory (a slot's bytes: the file
 // is read once). The bytes must stay in place during the call only.
 std::optional<ClipImage> DecodeOggData(const uint8_t* bytes, size_t size);
+
+// What DecodeOggData reports of a clip, learnt without keeping its PCM.
+struct ClipSummary {
+  uint16_t channels = 0;
+  uint32_t rate = 0;
+  uint32_t total = 0;  // PCM bytes decoded
+};
+// The same facts as DecodeOggData gives for the same bytes, decoding through a small buffer.
+std::optional<ClipSummary> SummarizeOggData(const uint8_t* bytes, size_t size);

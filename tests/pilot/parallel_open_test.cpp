@@ -100,8 +100,8 @@ class ParallelOpenTest : public PilotTest {
     for (int i = 0; i < editor().soundCount; ++i) {
       SoundEntry& entry = editor().sounds[i];
       outcome.slotStates.push_back(entry.fileName + "|" + SlotBytes(entry) + "|" +
-                              std::to_string(entry.HoldsFile()) + "|" +
-                              std::to_string(entry.voice.buffers.Count()));
+                                   std::to_string(entry.HoldsFile()) + "|" +
+                                   std::to_string(entry.voice.buffers.Count()));
     }
     outcome.soundCalls.assign(sound.log.begin() + long(callsBefore), sound.log.end());
     // The sound data of every buffer made (the primary buffer has none).

@@ -32,10 +32,21 @@ double RelativeError(const ClipImage& clip, const std::vector<int16_t>& original
   return error / energy;
 }
 
+void ExpectSameFacts(const std::string& bytes, const std::optional<ClipImage>& clip) {
+  const auto summary =
+      SummarizeOggData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  ASSERT_EQ(summary.has_value(), clip.has_value());
+  if (!clip) return;
+  EXPECT_EQ(summary->channels, clip->Source().format.channels);
+  EXPECT_EQ(summary->rate, clip->Source().format.samplesPerSec);
+  EXPECT_EQ(summary->total, clip->total);
+}
+
 class DecodeOgg : public ::testing::Test {
  protected:
   // Decodes bytes written to a file, checking that no descriptor is left behind, and checks
-  // that decoding the same bytes from memory gives the same clip.
+  // that decoding the same bytes from memory gives the same clip, and summing them up the
+  // same facts.
   std::optional<ClipImage> Decode(const std::string& bytes) {
     const std::string path = fixtures::WriteFile(dir.File("clip.ogg"), bytes);
     const int before = fixtures::OpenDescriptors();
@@ -48,6 +59,7 @@ class DecodeOgg : public ::testing::Test {
       EXPECT_EQ(fromMemory->total, clip->total);
       EXPECT_EQ(std::memcmp(fromMemory->bytes.get(), clip->bytes.get(), 46 + clip->total), 0);
     }
+    ExpectSameFacts(bytes, clip);
     return clip;
   }
   fixtures::TempDir dir;
@@ -207,6 +219,7 @@ TEST_F(DecodeOgg, ClaimedLengthBeyondTheDataTakesOnlyTheDecodedSize) {
   EXPECT_LT(RelativeError(*clip, tone, tone.size()), 0.01);
   EXPECT_LE(clip->HeldBytes(), 46 + clip->total + 4096);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);  // kB: far below the claim
+  ExpectSameFacts(ogg, clip);
 }
 
 TEST(WaveSource, ReadCopiesFromTheStartAtMostTheSize) {
