@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "app/files/file_access.h"
 
@@ -190,11 +191,12 @@ std::optional<ClipSummary> SummarizeOpened(OggVorbis_File& decoder) {
   if (claim) {
     // The reads end where DecodeOpened's do: at the claimed length, the end, or the first
     // error; only the room offered to each differs.
-    static thread_local char scratch[kCommitAhead / 2];
+    constexpr size_t kScratch = kCommitAhead / 2;
+    const auto scratch = std::make_unique_for_overwrite<char[]>(kScratch);
     int link = 0;
     for (;;) {
-      const size_t writable = std::min(claim->room - total, sizeof scratch);
-      const long got = ov_read(&decoder, scratch, static_cast<int>(writable), 0, 2, 1, &link);
+      const size_t writable = std::min(claim->room - total, kScratch);
+      const long got = ov_read(&decoder, scratch.get(), static_cast<int>(writable), 0, 2, 1, &link);
       if (got <= 0) break;
       total += static_cast<size_t>(got);
     }
