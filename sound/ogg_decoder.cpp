@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "app/files/file_access.h"
 
@@ -206,6 +207,19 @@ std::optional<ClipSummary> SummarizeOpened(OggVorbis_File& decoder) {
   return ClipSummary{claim->channels, claim->rate, static_cast<uint32_t>(total)};
 }
 
+// Opens a decoder on bytes in memory and hands it to use, which clears it; nothing when the
+// bytes are missing or not Ogg Vorbis.
+template <typename Use>
+auto OpenInMemory(const uint8_t* bytes, size_t size, Use use) {
+  decltype(use(std::declval<OggVorbis_File&>())) nothing;
+  if (!bytes) return nothing;
+  MemoryStream stream{bytes, size};
+  OggVorbis_File decoder;
+  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  if (ov_open_callbacks(&stream, &decoder, nullptr, 0, callbacks) < 0) return nothing;
+  return use(decoder);
+}
+
 }  // namespace
 
 void ClipBlockRelease::operator()(uint8_t* block) const {
@@ -225,19 +239,9 @@ std::optional<ClipImage> DecodeOggFile(const std::string& path) {
 }
 
 std::optional<ClipImage> DecodeOggData(const uint8_t* bytes, size_t size) {
-  if (!bytes) return std::nullopt;
-  MemoryStream stream{bytes, size};
-  OggVorbis_File decoder;
-  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-  if (ov_open_callbacks(&stream, &decoder, nullptr, 0, callbacks) < 0) return std::nullopt;
-  return DecodeOpened(decoder);
+  return OpenInMemory(bytes, size, DecodeOpened);
 }
 
 std::optional<ClipSummary> SummarizeOggData(const uint8_t* bytes, size_t size) {
-  if (!bytes) return std::nullopt;
-  MemoryStream stream{bytes, size};
-  OggVorbis_File decoder;
-  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-  if (ov_open_callbacks(&stream, &decoder, nullptr, 0, callbacks) < 0) return std::nullopt;
-  return SummarizeOpened(decoder);
+  return OpenInMemory(bytes, size, SummarizeOpened);
 }
