@@ -84,11 +84,10 @@ SlotDecode SoundEntry::Decoding() {
 SoundRead SoundEntry::Read(const std::string& path, SlotDecode decode) {
   SoundRead result;
   result.file = ReadSlotFile(path);
-  if (decode == SlotDecode::None || !result.file.data) return result;
   if (decode == SlotDecode::Whole) {
     result.clip = DecodeOggData(result.file.data.get(), result.file.size);
-  } else if (auto summary = SummarizeOggData(result.file.data.get(), result.file.size)) {
-    result.facts = ClipFacts{summary->channels, summary->rate, summary->total};
+  } else if (decode == SlotDecode::Facts) {
+    result.facts = SummarizeOggData(result.file.data.get(), result.file.size);
   }
   return result;
 }

@@ -54,13 +54,6 @@ struct SlotFile {
 // dump); or the whole picture or clip, for the devices.
 enum class SlotDecode { None, Facts, Whole };
 
-// What decoding a clip reports.
-struct ClipFacts {
-  int channels = 0;
-  uint32_t rate = 0;
-  uint32_t pcmBytes = 0;
-};
-
 // LoadFile in two halves: Read, on any thread, reads the file and decodes it as asked; Take, on
 // the thread of the devices, keeps the bytes and makes the texture or the buffers.
 struct PictureRead {
@@ -70,8 +63,8 @@ struct PictureRead {
 };
 struct SoundRead {
   SlotFileRead file;
-  std::optional<ClipImage> clip;   // with SlotDecode::Whole, when the bytes decode
-  std::optional<ClipFacts> facts;  // with SlotDecode::Facts, when the bytes decode
+  std::optional<ClipImage> clip;     // with SlotDecode::Whole, when the bytes decode
+  std::optional<ClipSummary> facts;  // with SlotDecode::Facts, when the bytes decode
 };
 
 struct PictureEntry : SlotFile {
@@ -108,5 +101,5 @@ struct SoundEntry : SlotFile {
 
   Voice voice;
   // What decoding the file reported, when it was decoded for the facts; nothing otherwise.
-  std::optional<ClipFacts> facts;
+  std::optional<ClipSummary> facts;
 };

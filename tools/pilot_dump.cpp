@@ -52,7 +52,7 @@ std::string DumpPilotJson(const RecordingModalHost& host) {
   for (int i = 0; i < editor.soundCount; ++i) {
     const SoundEntry& entry = editor.sounds[i];
     if (entry.fileName.empty()) continue;
-    const ClipFacts facts = entry.facts.value_or(ClipFacts{});
+    const ClipSummary facts = entry.facts.value_or(ClipSummary{});
     json.BeginObject();
     SlotCommon(json, i, entry.fileName, entry.fileSize, entry.HoldsFile());
     json.Key("channels");
@@ -60,7 +60,7 @@ std::string DumpPilotJson(const RecordingModalHost& host) {
     json.Key("rate");
     json.Number(facts.rate);
     json.Key("pcmBytes");
-    json.Number(facts.pcmBytes);
+    json.Number(facts.total);
     json.EndObject();
   }
   json.EndArray();
