@@ -10,70 +10,57 @@ namespace {
 // slots, while keeping every worker busy.
 size_t MaxPending(const DecodePool& pool) { return 2 * std::max(1u, pool.Workers()); }
 
-template <typename Result>
-bool IsReady(const std::future<Result>& result) {
-  return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
 }  // namespace
 
-bool SlotLoader::Pending::Ready() const {
-  return picture ? IsReady(pictureRead) : IsReady(soundRead);
-}
+template <typename Entry>
+struct SlotLoader::PendingLoad : Pending {
+  Entry* entry = nullptr;
+  std::future<decltype(Entry::Read(std::string(), SlotDecode::None))> read;
+  std::function<void()> then;
 
-void SlotLoader::Pending::HandOver() {
-  if (picture) {
-    picture->Take(pictureRead.get());
-  } else {
-    sound->Take(soundRead.get());
+  bool Ready() const override {
+    return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
-  if (then) then();
-}
+  void HandOver() override {
+    entry->Take(read.get());
+    if (then) then();
+  }
+};
 
 SlotLoader::SlotLoader(DecodePool& pool) : pool_(pool) {}
 
 SlotLoader::~SlotLoader() { Finish(); }
 
-void SlotLoader::Load(PictureEntry& entry, const std::string& path, std::function<void()> then) {
-  Pending pending;
-  pending.picture = &entry;
-  pending.pictureRead = pool_.Submit(
-      [path, decode = PictureEntry::Decoding()] { return PictureEntry::Read(path, decode); });
-  pending.then = std::move(then);
+template <typename Entry>
+void SlotLoader::Load(Entry& entry, const std::string& path, std::function<void()> then) {
+  auto pending = std::make_unique<PendingLoad<Entry>>();
+  pending->entry = &entry;
+  pending->read =
+      pool_.Submit([path, decode = Entry::Decoding()] { return Entry::Read(path, decode); });
+  pending->then = std::move(then);
   Queue(std::move(pending));
 }
 
-void SlotLoader::Load(SoundEntry& entry, const std::string& path, std::function<void()> then) {
-  Pending pending;
-  pending.sound = &entry;
-  pending.soundRead = pool_.Submit(
-      [path, decode = SoundEntry::Decoding()] { return SoundEntry::Read(path, decode); });
-  pending.then = std::move(then);
-  Queue(std::move(pending));
-}
+template void SlotLoader::Load(PictureEntry&, const std::string&, std::function<void()>);
+template void SlotLoader::Load(SoundEntry&, const std::string&, std::function<void()>);
 
-void SlotLoader::Queue(Pending pending) {
+void SlotLoader::Queue(std::unique_ptr<Pending> pending) {
   pending_.push_back(std::move(pending));
-  while (pending_.size() > MaxPending(pool_)) {
-    Pending front = std::move(pending_.front());
-    pending_.pop_front();
-    front.HandOver();
-  }
+  while (pending_.size() > MaxPending(pool_)) HandOverFront();
   TakeReady();
 }
 
+// Off the queue first: a hand-over may show a message, and the queue stays whole meanwhile.
+void SlotLoader::HandOverFront() {
+  std::unique_ptr<Pending> front = std::move(pending_.front());
+  pending_.pop_front();
+  front->HandOver();
+}
+
 void SlotLoader::TakeReady() {
-  while (!pending_.empty() && pending_.front().Ready()) {
-    Pending front = std::move(pending_.front());
-    pending_.pop_front();
-    front.HandOver();
-  }
+  while (!pending_.empty() && pending_.front()->Ready()) HandOverFront();
 }
 
 void SlotLoader::Finish() {
-  while (!pending_.empty()) {
-    Pending front = std::move(pending_.front());
-    pending_.pop_front();
-    front.HandOver();
-  }
+  while (!pending_.empty()) HandOverFront();
 }

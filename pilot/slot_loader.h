@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 
 #include "pilot/decode_pool.h"
@@ -22,27 +23,27 @@ class SlotLoader {
   SlotLoader(const SlotLoader&) = delete;
   SlotLoader& operator=(const SlotLoader&) = delete;
 
-  // entry.LoadFile(path), then `then` on the caller's thread. entry must stay in place until
-  // its result is handed over.
-  void Load(PictureEntry& entry, const std::string& path, std::function<void()> then = {});
-  void Load(SoundEntry& entry, const std::string& path, std::function<void()> then = {});
+  // entry.LoadFile(path), then `then` on the caller's thread. entry (a PictureEntry or a
+  // SoundEntry) must stay in place until its result is handed over.
+  template <typename Entry>
+  void Load(Entry& entry, const std::string& path, std::function<void()> then = {});
   // Hands over the results at the front of the order that are ready, without waiting.
   void TakeReady();
   // Waits for every result and hands it over.
   void Finish();
 
  private:
+  // One load waiting to be handed over.
   struct Pending {
-    PictureEntry* picture = nullptr;
-    std::future<PictureRead> pictureRead;
-    SoundEntry* sound = nullptr;
-    std::future<SoundRead> soundRead;
-    std::function<void()> then;
-    bool Ready() const;
-    void HandOver();
+    virtual ~Pending() = default;
+    virtual bool Ready() const = 0;
+    virtual void HandOver() = 0;
   };
-  void Queue(Pending pending);
+  template <typename Entry>
+  struct PendingLoad;
+  void Queue(std::unique_ptr<Pending> pending);
+  void HandOverFront();
 
   DecodePool& pool_;
-  std::deque<Pending> pending_;
+  std::deque<std::unique_ptr<Pending>> pending_;
 };
