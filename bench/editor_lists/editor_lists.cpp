@@ -7,7 +7,6 @@
 //                                        menu until the lists are painted, RUNS times
 // Prints one time in seconds per run, one a line.
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "bench/common/settle_and_time.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
@@ -23,22 +23,6 @@
 #include "platform/testing/recording_modal_host.h"
 
 namespace {
-
-using Steady = std::chrono::steady_clock;
-
-// Everything the event loop has waiting, paints included.
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QApplication::processEvents();
-}
-
-template <typename Action>
-double Seconds(Action action) {
-  Steady::time_point start = Steady::now();
-  action();
-  Settle();
-  return std::chrono::duration<double>(Steady::now() - start).count();
-}
 
 int Usage() {
   std::fprintf(stderr,
@@ -72,8 +56,10 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
       qt_test_driver::SelectListLine(*dialog, ids::kAnimationList, 1);  // one step
       Settle();
-      double seconds =
-          Seconds([&] { qt_test_driver::SelectListLine(*dialog, ids::kAnimationList, 0); });
+      double seconds = Seconds([&] {
+        qt_test_driver::SelectListLine(*dialog, ids::kAnimationList, 0);
+        Settle();
+      });
       if (editor.stepList.GetCount() != steps) {
         std::fprintf(stderr, "the step list shows %d lines instead of %ld\n",
                      editor.stepList.GetCount(), steps);
@@ -89,7 +75,10 @@ int main(int argc, char** argv) {
     if (!folder || !name) return Usage();
     for (int run = 0; run < runs; ++run) {
       modal.openAnswers.push_back(OpenFileChoice{*folder, {*name}});
-      double seconds = Seconds([&] { qt_test_driver::ChooseMenuItem(*dialog, ids::kMenuOpen); });
+      double seconds = Seconds([&] {
+        qt_test_driver::ChooseMenuItem(*dialog, ids::kMenuOpen);
+        Settle();
+      });
       size_t held = 0;
       for (const StepSequence& animation : editor.pilot.animations) held += animation.size();
       if (held < 2) {

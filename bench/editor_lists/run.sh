@@ -5,13 +5,8 @@
 set -euo pipefail
 build="${1:?usage: run.sh BUILD_DIR}"
 here="$(cd "$(dirname "$0")" && pwd)"
-targets=(pilot-tool bench_editor_lists)
-for t in "${targets[@]}"; do
-  [ -x "$(find "$build" -name "$t" -type f -perm -u+x 2>/dev/null | head -1)" ] || {
-    cmake --build "$build" --target "${targets[@]}" >/dev/null
-    break
-  }
-done
+source "$here/../common/build_missing.sh"
+build_missing "$build" pilot-tool bench_editor_lists
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 python3 "$here/make_script.py" "$work/pilot.spt"

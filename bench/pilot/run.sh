@@ -7,13 +7,8 @@
 set -euo pipefail
 build="${1:?usage: run.sh BUILD_DIR}"
 here="$(cd "$(dirname "$0")" && pwd)"
-targets=(pilot-tool pilot_make_pilot pilot_bare_decode pilot_folder_bench)
-for t in "${targets[@]}"; do
-  [ -x "$(find "$build" -name "$t" -type f -perm -u+x 2>/dev/null | head -1)" ] || {
-    cmake --build "$build" --target "${targets[@]}" >/dev/null
-    break
-  }
-done
+source "$here/../common/build_missing.sh"
+build_missing "$build" pilot-tool pilot_make_pilot pilot_bare_decode pilot_folder_bench
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/bench/pilot/pilot_make_pilot" "$work/pilot"

@@ -14,7 +14,6 @@
 #include <malloc.h>
 
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +24,7 @@
 
 #include "app/application.h"
 #include "bench/common/bare_decoding.h"
+#include "bench/common/settle_and_time.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
@@ -33,20 +33,6 @@
 #include "platform/testing/recording_modal_host.h"
 
 namespace {
-
-using Steady = std::chrono::steady_clock;
-
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QApplication::processEvents();
-}
-
-template <typename Action>
-double Seconds(Action action) {
-  Steady::time_point start = Steady::now();
-  action();
-  return std::chrono::duration<double>(Steady::now() - start).count();
-}
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when missing.
 uint64_t StatusBytes(const std::string& field) {
