@@ -1,11 +1,12 @@
 // Files dropped on the editor window, and pilots named by a path (the command line, drops):
 // the same fills and the same open sequence as the file commands, after a check of what kind
 // of file came.
-#include <filesystem>
 
-#include "app/files/path_lookup.h"
-#include "pilot/file_name.h"
-#include "pilot/folder_ops.h"
+#include "files/current_folder.h"
+#include "files/file_name.h"
+#include "files/folder_ops.h"
+#include "files/path.h"
+#include "files/path_lookup.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "platform/modal.h"
@@ -13,8 +14,6 @@
 #include "resources/texts.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Folder and name of a code page 932 path with '/' between folders ('/' is never a trail byte).
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
@@ -32,19 +31,16 @@ bool HasExtension(const std::string& name, std::initializer_list<const char*> ex
   return false;
 }
 
-// The native path of the script a path names: a *.spt file, or "pilot.spt" inside a folder,
-// looked up ignoring letter case as every reader of a pilot folder does.
-std::optional<fs::path> ScriptOf(const fs::path& path) {
-  std::error_code error;
-  if (fs::is_directory(path, error)) {
-    auto folder = cp932::FromNativePath(path.string());
-    auto script = folder ? cp932::ToNativePath(FindPathIgnoringCase(JoinPath(*folder, "pilot.spt")))
-                         : std::nullopt;
-    if (script && fs::is_regular_file(*script, error)) return fs::path(*script);
+// The script a path names: a *.spt file, or "pilot.spt" inside a folder, looked up ignoring
+// letter case as every reader of a pilot folder does.
+std::optional<std::string> ScriptOf(const std::string& path) {
+  const EntryKind kind = KindAtPath(path);
+  if (kind == EntryKind::Folder) {
+    std::string script = FindPathIgnoringCase(JoinPath(path, "pilot.spt"));
+    if (KindAtPath(script) == EntryKind::File) return script;
     return std::nullopt;
   }
-  auto name = cp932::FromNativePath(path.filename().string());
-  if (name && fs::is_regular_file(path, error) && HasExtension(*name, {"spt"})) return path;
+  if (kind == EntryKind::File && HasExtension(FileNameFromPath(path), {"spt"})) return path;
   return std::nullopt;
 }
 
@@ -57,15 +53,13 @@ std::string Lines(const std::vector<std::string>& names) {
 }  // namespace
 
 bool PilotEditor::OpenPilotPath(const std::string& path) {
-  auto native = cp932::ToNativePath(path);
-  std::optional<fs::path> script;
-  if (native && !native->empty()) {
-    std::error_code error;
-    fs::path absolute = fs::absolute(*native, error);
-    if (!error) script = ScriptOf(absolute.lexically_normal());
+  auto absolute = path.empty() ? std::nullopt : AbsolutePath(path);
+  auto script = absolute ? ScriptOf(*absolute) : std::nullopt;
+  std::optional<std::string> folder, name;
+  if (script) {
+    folder = FolderFromPath(*script);
+    name = FileNameFromPath(*script);
   }
-  auto folder = script ? cp932::FromNativePath(script->parent_path().string()) : std::nullopt;
-  auto name = script ? cp932::FromNativePath(script->filename().string()) : std::nullopt;
   if (!folder || !name) {
     ShowMessage(&dialog->Self(), texts::T().notPilot + "\n" + path, texts::T().error, MbButtons::Ok,
                 MbIcon::Error);

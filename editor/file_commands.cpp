@@ -6,12 +6,13 @@
 
 #include "editor/main_dialog.h"
 #include "editor/remembered_folders.h"
-#include "pilot/folder_ops.h"
+#include "files/path.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/script_reader.h"
 #include "pilot/slot_loader.h"
 #include "platform/modal.h"
+#include "platform/window_system.h"
 #include "resources/texts.h"
 
 namespace {
@@ -174,7 +175,12 @@ void PilotEditor::SavePilotCommand() {
                                    RememberedFolder(folder_keys::kSaves).value_or(""));
   if (!folder) return;
   RememberFolder(folder_keys::kSaves, *folder);
-  SaveResult result = SavePilot(*folder);
+  // While another save of the folder runs, the window keeps painting; input waits.
+  SaveWait wait;
+  wait.whileWaiting = [] {
+    if (WindowSystem* system = CurrentWindowSystem()) system->ProcessEventsExceptInput();
+  };
+  SaveResult result = SavePilot(*folder, wait);
   // Only a complete save makes the folder hold what the editor holds.
   if (result.Succeeded()) MarkUnchanged();
   ReportSaveResult(result, &dialog->Self());

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/files/file_access.h"
+#include "files/file_handle.h"
 #include "graphics/png_trns16.h"
 
 namespace {

@@ -4,10 +4,12 @@
 #include <map>
 #include <set>
 
-#include "app/files/path_lookup.h"
-#include "pilot/file_name.h"
-#include "pilot/file_set.h"
-#include "pilot/folder_ops.h"
+#include "files/current_folder.h"
+#include "files/file_name.h"
+#include "files/file_set.h"
+#include "files/folder_ops.h"
+#include "files/path.h"
+#include "files/path_lookup.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"
 #include "pilot/script_writer.h"
@@ -51,15 +53,15 @@ std::optional<std::string> ConflictingName(const Entry* entries, int count) {
 
 // Adds each held file once (under the first slot's name) to files.
 template <typename Entry>
-void AddSlotFiles(const Entry* entries, int count, const std::string& folder,
-                  const std::string& subfolder, FileSet& files) {
+void AddSlotFiles(const Entry* entries, int count, int folder, const std::string& subfolder,
+                  FileSet& files) {
   // Slots sharing a name hold equal bytes (checked before), so one copy serves them all.
   std::set<std::string> added;
   for (int i = 0; i < count; ++i) {
     const Entry& entry = entries[i];
     if (!entry.HoldsFile() || !added.insert(FoldAsciiCase(entry.fileName)).second) continue;
-    files.Write(JoinPath(folder, entry.fileName), JoinPath(subfolder, entry.fileName),
-                entry.fileData.get(), entry.fileSize, entry.fileMode);
+    files.Write(folder, entry.fileName, JoinPath(subfolder, entry.fileName), entry.fileData.get(),
+                entry.fileSize, entry.fileMode);
   }
 }
 
@@ -93,11 +95,11 @@ bool IsUsableSlotFileName(const std::string& name) {
   return IsPortableFileName(name) && ScriptReader::CarriesPath("pic/" + name);
 }
 
-SaveResult SavePilot(const std::string& parentFolder) {
-  return SavePilot(parentFolder, FolderOps::Native());
+SaveResult SavePilot(const std::string& parentFolder, const SaveWait& wait) {
+  return SavePilot(parentFolder, FolderOps::Native(), wait);
 }
 
-SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops) {
+SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const SaveWait& wait) {
   PilotEditor& editor = PilotEditor::Instance();
   const PilotData& pilot = editor.pilot;
   if (auto refused = RefusalOf(editor)) return *refused;
@@ -108,58 +110,90 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops) {
     result.reasons.push_back(why);
   };
   std::string reason;
-  FolderLock lock;
-  if (!lock.Acquire(parentFolder, &reason)) {
+  FolderHandle parent;
+  if (!ops.OpenFolder(parentFolder, parent, &reason)) {
     fail(pilot.name, reason);
     return result;
   }
-  const std::string pilotFolder = JoinPath(parentFolder, pilot.name);
-  const std::string picFolder = JoinPath(pilotFolder, "pic");
-  const std::string oggFolder = JoinPath(pilotFolder, "ogg");
+  FolderLock lock;
+  switch (lock.Acquire(parent, wait.limit, wait.whileWaiting, &reason)) {
+    case FolderLock::Result::Held:
+      break;
+    case FolderLock::Result::Busy:
+      result.refusal = SaveResult::Refusal::Busy;
+      result.refusedName = parentFolder;
+      return result;
+    case FolderLock::Result::Failed:
+      fail(pilot.name, reason);
+      return result;
+  }
+  FolderHandle pilotFolder, picFolder, oggFolder;
+  bool madePilot = false;
+  if (!ops.OpenSubfolder(parent, pilot.name, true, pilotFolder, &madePilot, &reason)) {
+    fail(pilot.name, reason);
+    return result;
+  }
   // Folders this save made, removed again (when still empty) if it fails.
-  std::vector<std::string> made;
-  auto makeFolder = [&](const std::string& folder, const std::string& shown) {
-    const bool existed = ops.IsFolder(folder);
-    if (!ops.MakeFolder(folder, &reason)) {
-      fail(shown, reason);
+  std::vector<std::pair<const FolderHandle*, std::string>> made;
+  if (madePilot) made.emplace_back(&parent, pilot.name);
+  auto undoMade = [&] {
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+      ops.RemoveFolderIfEmpty(*it->first, it->second);
+  };
+  // A save killed among its renames is finished before anything else happens here.
+  if (!FileSet::CompleteJournal(ops, pilotFolder, &reason)) {
+    fail(FileSet::kJournalName, reason);
+    return result;
+  }
+  FileSet::RemoveLeftovers(ops, pilotFolder);
+  auto openSubfolder = [&](FolderHandle& folder, const std::string& name) {
+    bool madeNow = false;
+    if (!ops.OpenSubfolder(pilotFolder, name, true, folder, &madeNow, &reason)) {
+      fail(name, reason);
       return false;
     }
-    if (!existed) made.push_back(folder);
+    if (madeNow) made.emplace_back(&pilotFolder, name);
     FileSet::RemoveLeftovers(ops, folder);
     return true;
   };
-  if (!makeFolder(pilotFolder, pilot.name)) return result;
-  const bool picReady = makeFolder(picFolder, "pic");
-  const bool oggReady = makeFolder(oggFolder, "ogg");
+  const bool picReady = openSubfolder(picFolder, "pic");
+  const bool oggReady = openSubfolder(oggFolder, "ogg");
 
-  FileSet files(ops);
-  if (picReady) AddSlotFiles(editor.pictures.get(), editor.pictureCount, picFolder, "pic", files);
-  if (oggReady) AddSlotFiles(editor.sounds.get(), editor.soundCount, oggFolder, "ogg", files);
-  files.Write(JoinPath(pilotFolder, "pilot.txt"), "pilot.txt", ToTextMode(pilot.name));
+  FileSet files(ops, pilotFolder);
+  if (picReady) {
+    AddSlotFiles(editor.pictures.get(), editor.pictureCount, files.AddFolder(picFolder, "pic"),
+                 "pic", files);
+  }
+  if (oggReady) {
+    AddSlotFiles(editor.sounds.get(), editor.soundCount, files.AddFolder(oggFolder, "ogg"), "ogg",
+                 files);
+  }
+  files.Write(FileSet::kRoot, "pilot.txt", "pilot.txt", ToTextMode(pilot.name));
   for (int n = 0; n < PilotData::kAnimationCount; ++n) {
     if (!pilot.messages[n].empty()) {
-      files.Write(JoinPath(pilotFolder, MessageFileName(n)), MessageFileName(n),
+      files.Write(FileSet::kRoot, MessageFileName(n), MessageFileName(n),
                   ToTextMode(pilot.messages[n]));
     }
   }
-  // The script goes last: until it is in place, the earlier one names only earlier files.
-  files.Write(JoinPath(pilotFolder, "pilot.spt"), "pilot.spt", ComposePilotScript(editor));
+  // The script goes last among the files: until it is in place, the earlier one names only
+  // earlier files.
+  files.Write(FileSet::kRoot, "pilot.spt", "pilot.spt", ComposePilotScript(editor));
   for (int n = 0; n < PilotData::kAnimationCount; ++n) {
     // An emptied message must not come back from an earlier save's file.
-    if (pilot.messages[n].empty()) {
-      files.Remove(JoinPath(pilotFolder, MessageFileName(n)), MessageFileName(n));
-    }
+    if (pilot.messages[n].empty())
+      files.Remove(FileSet::kRoot, MessageFileName(n), MessageFileName(n));
   }
 
   std::vector<FileSet::Failure> failures =
       result.unwritten.empty() ? files.Commit() : files.Check();
   for (const FileSet::Failure& failure : failures) fail(failure.name, failure.reason);
   if (!result.unwritten.empty()) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) ops.RemoveFolderIfEmpty(*it);
+    // Folders are only removed when nothing was renamed into them (they are still empty).
+    undoMade();
     return result;
   }
   // A new pilot folder is itself a new name in the parent folder.
-  if (!made.empty() && made.front() == pilotFolder && !ops.SyncFolder(parentFolder, &reason)) {
+  if (madePilot && !ops.SyncFolder(parent, &reason)) {
     fail(pilot.name, reason);
     return result;
   }
@@ -176,6 +210,8 @@ std::optional<SaveMessage> SaveResultMessage(const SaveResult& result) {
       return SaveMessage{t.badFileName + "\n" + result.refusedName, t.error};
     case SaveResult::Refusal::SameNameDiffers:
       return SaveMessage{t.sameNameDiffers + "\n" + result.refusedName, t.error};
+    case SaveResult::Refusal::Busy:
+      return SaveMessage{t.saveBusy + "\n" + result.refusedName, t.error};
     case SaveResult::Refusal::None:
       break;
   }
@@ -191,6 +227,25 @@ void ReportSaveResult(const SaveResult& result, Window* owner) {
   }
 }
 
+namespace {
+
+// Finishes what a save killed among its renames left in folder, unless a save of it runs now
+// (that save finishes it itself); the open never waits for a save.
+void CompleteKilledSave(const std::string& folder) {
+  FolderOps& ops = FolderOps::Native();
+  FolderHandle pilotFolder, parent;
+  if (!ops.OpenFolder(folder, pilotFolder, nullptr) ||
+      ops.KindOf(pilotFolder, FileSet::kJournalName) == EntryKind::Missing ||
+      !ops.OpenFolder(JoinPath(folder, ".."), parent, nullptr)) {
+    return;
+  }
+  FolderLock lock;
+  if (lock.Acquire(parent, std::chrono::milliseconds(0)) == FolderLock::Result::Held)
+    FileSet::CompleteJournal(ops, pilotFolder, nullptr);
+}
+
+}  // namespace
+
 OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, DecodePool& pool) {
   OpenResult result;
   PilotEditor::Instance().ClearPilot();
@@ -199,17 +254,21 @@ OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, De
     result.scriptFailure = "its folder cannot be entered";
     return result;
   }
+  CompleteKilledSave(".");
   // Relative picture and sound paths of the script resolve against its folder, now current.
+  // Each folder is listed at most once for the whole open.
+  PathLookup lookup;
   ScriptReader reader;
   reader.observer = observer;
+  reader.lookup = &lookup;
   SlotLoader loader(pool);
   reader.loader = &loader;
   result.scriptRead = reader.ReadPilotScript(FileNameFromPath(scriptPath));
   result.scriptFailure = reader.OpenFailure();
   PilotData& pilot = PilotEditor::Instance().pilot;
-  result.nameRead = ReadTextFile(FindPathIgnoringCase("pilot.txt"), pilot.name);
+  result.nameRead = ReadTextFile(lookup.Find("pilot.txt"), pilot.name);
   for (int n = 0; n < PilotData::kAnimationCount; ++n) {
-    ReadTextFile(FindPathIgnoringCase(MessageFileName(n)), pilot.messages[n]);
+    ReadTextFile(lookup.Find(MessageFileName(n)), pilot.messages[n]);
   }
   return result;
 }

@@ -2,10 +2,14 @@
 //   NAME\pilot.spt, NAME\pilot.txt, NAME\0.txt ... 9.txt, NAME\pic\*, NAME\ogg\*
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/folder_lock.h"
+#include "files/folder_ops.h"
 #include "pilot/decode_pool.h"
 
 class ScriptObserver;
@@ -17,9 +21,11 @@ struct SaveResult {
     BadPilotName,     // the name cannot be one folder; nothing was written
     BadFileName,      // a slot's file name cannot be stored; nothing was written
     SameNameDiffers,  // two slots of one kind would share a file; nothing was written
+    Busy,             // another save of the folder ran all the time the save waited
   };
   Refusal refusal = Refusal::None;
-  std::string refusedName;  // the file name, with BadFileName and SameNameDiffers
+  // The file name, with BadFileName and SameNameDiffers; the chosen folder, with Busy.
+  std::string refusedName;
   // Files and folders that could not be written, as named inside the pilot folder ("pilot.txt",
   // "pic\a.png", ...); the pilot folder itself under the name of the pilot. A save that
   // fails before it replaces anything leaves every earlier file as it was.
@@ -29,20 +35,27 @@ struct SaveResult {
   bool Succeeded() const { return refusal == Refusal::None && unwritten.empty(); }
 };
 
-class FolderOps;
-
 // Whether a slot may hold a file of this name: one that Windows can store (IsPortableFileName)
 // and that the script reads back whole as "pic/name" or "ogg/name".
 bool IsUsableSlotFileName(const std::string& name);
 
+// How a save waits for another save of the same folder.
+struct SaveWait {
+  std::chrono::milliseconds limit = kSaveLockWait;
+  std::function<void()> whileWaiting;  // called every few milliseconds meanwhile
+};
+
 // Writes the pilot folder of PilotEditor's pilot inside parentFolder, all or nothing (see
-// FileSet), one save at a time per parent folder (FolderLock). Temporary files that a killed
-// save left in the pilot folder are removed. Shows no message; the callers turn the result
-// into one with ReportSaveResult. Leaves the process's current folder at the pilot folder's
-// "ogg" folder when the save succeeded.
-SaveResult SavePilot(const std::string& parentFolder);
+// FileSet), one save at a time per parent folder (FolderLock on parentFolder itself). Below
+// parentFolder nothing is reached through a symbolic link: the pilot folder, "pic", "ogg" and
+// every file are opened, written, renamed and removed relative to folder handles, and a link
+// in any of those places refuses the save before anything is written. A journal that a killed
+// save left is completed first, then its temporary files are removed. Shows no message; the
+// callers turn the result into one with ReportSaveResult. Leaves the process's current folder
+// at the pilot folder's "ogg" folder when the save succeeded.
+SaveResult SavePilot(const std::string& parentFolder, const SaveWait& wait = {});
 // The same on the given file operations (tests put failing ones here).
-SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops);
+SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const SaveWait& wait = {});
 
 struct SaveMessage {
   std::string text;
@@ -58,11 +71,12 @@ struct OpenResult {
   bool nameRead = false;      // "pilot.txt" was read into the name
   std::string scriptFailure;  // why the script could not be opened, for people
 };
-// Empties the pilot (PilotEditor::ClearPilot), makes the script's folder current, reads the
-// script there, then the name from "pilot.txt" and message n from "n.txt" (looked up ignoring
-// letter case, as on Windows). A path without a folder is read in the current folder.
-// Nothing is read when the folder cannot be entered. observer, when given, follows the
-// script's statements as they are read. The pictures and clips are read and decoded on pool
-// while the script is read (SlotLoader); the slots end as a one-by-one read leaves them.
+// Empties the pilot (PilotEditor::ClearPilot), makes the script's folder current, completes
+// the journal a killed save left there (when no save of it runs now), reads the script there, then
+// the name from "pilot.txt" and message n from "n.txt" (looked up ignoring letter case, as on
+// Windows). A path without a folder is read in the current folder. Nothing is read when the folder
+// cannot be entered. observer, when given, follows the script's statements as they are read. The
+// pictures and clips are read and decoded on pool while the script is read (SlotLoader); the slots
+// end as a one-by-one read leaves them.
 OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer = nullptr,
                      DecodePool& pool = DecodePool::Shared());

@@ -1,6 +1,6 @@
 // ScriptReader::ReadPilotScript: executes a pilot script statement by statement.
-#include "app/files/path_lookup.h"
-#include "pilot/file_name.h"
+#include "files/path.h"
+#include "files/path_lookup.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"
 #include "pilot/slot_loader.h"
@@ -18,17 +18,17 @@ void ShowReaderMessage(SlotLoader* loader, const std::string& text) {
 // Fills slot slot (when there is one) from the file the script names. The file is looked up
 // as Windows would, ignoring letter case; the slot keeps the name as the script writes it.
 template <typename Entry>
-void LoadSlot(SlotLoader* loader, Entry* entries, int count, int32_t slot,
+void LoadSlot(SlotLoader* loader, PathLookup* lookup, Entry* entries, int count, int32_t slot,
               const std::string& path) {
   if (slot < 0 || slot >= count) return;
   Entry& entry = entries[slot];
+  const std::string found = lookup ? lookup->Find(path) : FindPathIgnoringCase(path);
   if (!loader) {
-    entry.LoadFile(FindPathIgnoringCase(path));
+    entry.LoadFile(found);
     entry.fileName = FileNameFromPath(path);
     return;
   }
-  loader->Load(entry, FindPathIgnoringCase(path),
-               [&entry, name = FileNameFromPath(path)] { entry.fileName = name; });
+  loader->Load(entry, found, [&entry, name = FileNameFromPath(path)] { entry.fileName = name; });
 }
 
 }  // namespace
@@ -96,9 +96,9 @@ void ScriptReader::ReadScript() {
       int32_t slot = GetInt();
       ReadToken(path);
       if (picture) {
-        LoadSlot(loader, editor.pictures.get(), editor.pictureCount, slot, path);
+        LoadSlot(loader, lookup, editor.pictures.get(), editor.pictureCount, slot, path);
       } else {
-        LoadSlot(loader, editor.sounds.get(), editor.soundCount, slot, path);
+        LoadSlot(loader, lookup, editor.sounds.get(), editor.soundCount, slot, path);
       }
       closeArgument();
       tell(picture ? Kind::LoadPic : Kind::LoadOgg, slot, path);

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "app/files/file_access.h"
+#include "files/file_handle.h"
 #include "platform/cp932.h"
 #include "platform/modal.h"
 #include "resources/texts.h"

@@ -12,6 +12,8 @@
 class ScriptObserver;
 class SlotLoader;
 
+class PathLookup;
+
 class ScriptReader {
  public:
   static constexpr int kVariableCount = 200;
@@ -73,6 +75,9 @@ class ScriptReader {
   // Reads and decodes the files LoadPic and LoadOgg name ahead of the slots taking them; with
   // none, each slot loads in place while its statement runs.
   SlotLoader* loader = nullptr;
+  // Finds the files LoadPic and LoadOgg name ignoring letter case, listing each folder once;
+  // with none, each name is looked up on its own.
+  PathLookup* lookup = nullptr;
 
  private:
   std::string openFailure_;

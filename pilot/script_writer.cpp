@@ -1,6 +1,5 @@
 #include "pilot/script_writer.h"
 
-#include "pilot/folder_ops.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/text_file.h"
 #include "resources/texts.h"
@@ -42,9 +41,4 @@ std::string ComposePilotScript(const PilotEditor& editor) {
     s += "\n\n";
   }
   return ToTextMode(s);
-}
-
-bool WritePilotScript(const std::string& folder) {
-  std::string script = ComposePilotScript(PilotEditor::Instance());
-  return ReplaceFile(JoinPath(folder, "pilot.spt"), script.data(), script.size());
 }

@@ -1,15 +1,15 @@
 #include "pilot/slot_entry.h"
 
-#include "app/files/file_access.h"
+#include "files/file_handle.h"
 #include "graphics/direct_graphics.h"
 #include "sound/sound_manager.h"
 
 SlotFileRead ReadSlotFile(const std::string& path) {
   SlotFileRead file;
-  file.mode = PermissionBits(path);
   FileImage image;
   if (!image.Load(path)) return file;
   file.read = true;
+  file.mode = image.mode();
   file.size = image.size();
   file.data = image.TakeData();
   // An image of an empty file has no block; the slot still holds the (empty) file.

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "files/file_handle.h"
 #include "graphics/sprite.h"
 #include "graphics/texture_loader.h"
-#include "pilot/folder_ops.h"
 #include "sound/ogg_decoder.h"
 #include "sound/voice.h"
 

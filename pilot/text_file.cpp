@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/files/file_access.h"
+#include "files/file_handle.h"
 
 std::string ToTextMode(std::string_view text) {
   std::string out;

@@ -18,6 +18,10 @@ class WindowSystem {
                                                            DialogProc proc) = 0;
   // Handles every event that is waiting, without blocking; false when none was waiting.
   virtual bool ProcessPendingEvents() = 0;
+  // Handles waiting events other than the user's input (painting above all), for work that
+  // keeps the user waiting on the main thread: the window stays drawn, and no command can
+  // start in the middle of that work.
+  virtual void ProcessEventsExceptInput() = 0;
   // Asks the message loop to end with this exit code.
   virtual void PostQuitMessage(int exitCode) = 0;
   // The exit code once a quit was posted.

@@ -50,6 +50,7 @@ Texts Make() {
   t.saveFailed = L("保存できなかったファイルがあります");
   t.badPilotName = L("パイロット名に使えない文字が含まれています");
   t.sameNameDiffers = L("同じ名前の異なるファイルがあります");
+  t.saveBusy = L("このフォルダには別の保存が実行中です。しばらくしてからもう一度保存してください");
   t.badFileName = L("ファイル名に使えない文字が含まれています");
   t.scriptUnreadable = L("Pilotデータファイルを読み込めませんでした");
   t.discardToOpen = L("変更が保存されていません。変更を破棄して開きますか？");

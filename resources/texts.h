@@ -39,7 +39,9 @@ struct Texts {
   std::string saveFailed;       // "保存できなかったファイルがあります"
   std::string badPilotName;     // "パイロット名に使えない文字が含まれています"
   std::string sameNameDiffers;  // "同じ名前の異なるファイルがあります"
-  std::string badFileName;      // "ファイル名に使えない文字が含まれています"
+  std::string
+      saveBusy;  // "このフォルダには別の保存が実行中です。しばらくしてからもう一度保存してください"
+  std::string badFileName;       // "ファイル名に使えない文字が含まれています"
   std::string scriptUnreadable;  // "Pilotデータファイルを読み込めませんでした"
   // unsaved changes, drops
   std::string discardToOpen;  // "変更が保存されていません。変更を破棄して開きますか？"

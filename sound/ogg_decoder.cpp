@@ -12,7 +12,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/files/file_access.h"
+#include "files/file_handle.h"
 
 namespace {
 

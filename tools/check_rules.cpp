@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/files/path_lookup.h"
+#include "files/path_lookup.h"
 #include "platform/cp932.h"
 
 namespace check_rules {

@@ -7,8 +7,8 @@
 #include <climits>
 #include <filesystem>
 
+#include "files/file_name.h"
 #include "graphics/texture.h"
-#include "pilot/file_name.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "resources/texts.h"

@@ -31,6 +31,10 @@ bool QtWindowSystem::ProcessPendingEvents() {
   return delivered_ > 0;
 }
 
+void QtWindowSystem::ProcessEventsExceptInput() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void QtWindowSystem::PostQuitMessage(int exitCode) {
   if (!quitCode_) quitCode_ = exitCode;
 }

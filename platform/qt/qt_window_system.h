@@ -13,6 +13,7 @@ class QtWindowSystem : public WindowSystem, private QObject {
   std::unique_ptr<Dialog> CreateDialogFromTemplate(const std::string& templateName,
                                                    DialogProc proc) override;
   bool ProcessPendingEvents() override;
+  void ProcessEventsExceptInput() override;
   void PostQuitMessage(int exitCode) override;
   std::optional<int> QuitCode() const override { return quitCode_; }
 

@@ -1,7 +1,7 @@
 // The pilot model: defaults, reset, slot tables, step sequences, file names and file bytes.
+#include "files/path.h"
 #include "graphics/direct_graphics.h"
 #include "graphics/testing/memory_window.h"
-#include "pilot/file_name.h"
 #include "pilot/pilot_data.h"
 #include "tests/pilot/pilot_test.h"
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "files/current_folder.h"
 #include "graphics/direct_graphics.h"
 #include "graphics/testing/memory_window.h"
 #include "pilot/decode_pool.h"
-#include "pilot/folder_ops.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/script_reader.h"
 #include "resources/texts.h"

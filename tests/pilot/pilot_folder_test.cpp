@@ -11,9 +11,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "pilot/file_name.h"
-#include "pilot/file_set.h"
-#include "pilot/folder_ops.h"
+#include "files/file_name.h"
+#include "files/file_set.h"
+#include "files/folder_ops.h"
+#include "files/path.h"
 #include "pilot/script_writer.h"
 #include "resources/texts.h"
 #include "tests/pilot/pilot_test.h"
@@ -22,35 +23,50 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// The real file system, except that the k-th new file (counting from 1) or the k-th rename
-// fails, or the process dies at the k-th new file as if killed.
+// The real file system, except that the k-th new file, rename or folder flush (counting from
+// 1) fails, or the process dies at the k-th new file or at the k-th change (a rename or a
+// removal) as if killed.
 class FaultyFolderOps : public FolderOps {
  public:
   int failWriteAt = 0;
   int failRenameAt = 0;
+  int failSyncAt = 0;
   int dieAtWrite = 0;
+  int dieAtChange = 0;
+  static constexpr int kDied = 3;  // the exit status of a process that died so
 
-  bool WriteNewFile(const std::string& path, const void* data, size_t size, uint32_t mode,
-                    std::string* reason) override {
+  bool WriteNewFile(const FolderHandle& folder, const std::string& name, const void* data,
+                    size_t size, uint32_t mode, std::string* reason) override {
     ++writes_;
-    if (writes_ == dieAtWrite) ::_exit(0);
-    if (writes_ == failWriteAt) {
-      *reason = "injected";
-      return false;
-    }
-    return FolderOps::WriteNewFile(path, data, size, mode, reason);
+    if (writes_ == dieAtWrite) ::_exit(kDied);
+    if (writes_ == failWriteAt) return Injected(reason);
+    return FolderOps::WriteNewFile(folder, name, data, size, mode, reason);
   }
-  bool Rename(const std::string& from, const std::string& to, std::string* reason) override {
-    if (++renames_ == failRenameAt) {
-      *reason = "injected";
-      return false;
-    }
-    return FolderOps::Rename(from, to, reason);
+  bool Rename(const FolderHandle& folder, const std::string& from, const std::string& to,
+              std::string* reason) override {
+    if (++changes_ == dieAtChange) ::_exit(kDied);
+    if (++renames_ == failRenameAt) return Injected(reason);
+    return FolderOps::Rename(folder, from, to, reason);
+  }
+  bool RemoveFile(const FolderHandle& folder, const std::string& name,
+                  std::string* reason) override {
+    if (++changes_ == dieAtChange) ::_exit(kDied);
+    return FolderOps::RemoveFile(folder, name, reason);
+  }
+  bool SyncFolder(const FolderHandle& folder, std::string* reason) override {
+    if (++syncs_ == failSyncAt) return Injected(reason);
+    return FolderOps::SyncFolder(folder, reason);
   }
 
  private:
+  static bool Injected(std::string* reason) {
+    if (reason) *reason = "injected";
+    return false;
+  }
   int writes_ = 0;
   int renames_ = 0;
+  int syncs_ = 0;
+  int changes_ = 0;
 };
 
 class PilotFolderTest : public PilotTest {
@@ -275,18 +291,109 @@ TEST_F(PilotFolderTest, AFaultAtAnyFileLeavesTheEarlierSaveWhole) {
     EXPECT_EQ(fixtures::Tree(dir.path()), before);
     ASSERT_LT(k, 20);
   }
-  EXPECT_EQ(k, 8);  // 7 files: 2 pictures, 1 clip, pilot.txt, 0.txt, 5.txt, pilot.spt
+  // 7 files (2 pictures, 1 clip, pilot.txt, 0.txt, 5.txt, pilot.spt) and the journal
+  EXPECT_EQ(k, 9);
   EXPECT_EQ(fixtures::ListFolder(Folder("K")),
             (Names{"0.txt", "5.txt", "ogg", "pic", "pilot.spt", "pilot.txt"}));
   EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/face.png"), "face new+++");
   EXPECT_TRUE(Leftovers().empty());
+}
 
-  // A rename that still fails is reported and leaves no temporary file.
-  FaultyFolderOps ops;
-  ops.failRenameAt = 2;
-  SaveResult result = SavePilot(dir.path(), ops);
-  EXPECT_EQ(result.unwritten, Names{"pic\\face.png"});
-  EXPECT_TRUE(Leftovers().empty());
+// Past the journal, a step that fails is reported, and the next open finishes the save.
+TEST_F(PilotFolderTest, AFailedRenameOrFlushIsReportedAndFinishedByTheNextOpen) {
+  FillPilot("new");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto saved = fixtures::Tree(dir.path());
+  struct Case {
+    int failRenameAt, failSyncAt;
+    Names unwritten;
+    bool journalStays;
+  } cases[] = {
+      // rename 1 is the journal's own: nothing is replaced
+      {1, 0, {FileSet::kJournalName}, false},
+      {3, 0, {"face.png"}, true},
+      // flushes 1-3 (root, pic, ogg) make the temporary files' names lasting, 4 the journal's
+      {0, 3, {"hit.ogg"}, false},
+      {0, 4, {FileSet::kJournalName}, false},
+      // 5-7 follow the renames
+      {0, 7, {"hit.ogg"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.failRenameAt << "/" << c.failSyncAt);
+    FillPilot("old");
+    ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+    const auto before = fixtures::Tree(dir.path());
+    FillPilot("new");
+    FaultyFolderOps ops;
+    ops.failRenameAt = c.failRenameAt;
+    ops.failSyncAt = c.failSyncAt;
+    SaveResult result = SavePilot(dir.path(), ops);
+    for (std::string& name : result.unwritten) name = FileNameFromPath(name);
+    EXPECT_EQ(result.unwritten, c.unwritten);
+    EXPECT_EQ(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName), c.journalStays);
+    if (!c.journalStays) {
+      EXPECT_EQ(fixtures::Tree(dir.path()), before);
+      continue;
+    }
+    OpenPilot(Folder("K") + "/pilot.spt");
+    auto after = fixtures::Tree(dir.path());
+    for (const std::string& path : Leftovers()) after.erase(path);
+    EXPECT_EQ(after, saved);
+    EXPECT_EQ(pilot().messages[5], "five");
+  }
+}
+
+// A save killed at any rename or removal, then an open: the folder holds exactly the earlier
+// save or exactly the new one, and so does the pilot the open reads.
+TEST_F(PilotFolderTest, AKillAmongTheRenamesIsFinishedOrUndoneByTheNextOpen) {
+  FillPilot("new");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto saved = fixtures::Tree(dir.path());
+  auto withoutLeftovers = [&] {
+    auto tree = fixtures::Tree(dir.path());
+    for (const std::string& path : Leftovers()) tree.erase(path);
+    return tree;
+  };
+  int olds = 0, news = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_LT(k, 30);
+    FillPilot("old");
+    ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+    const auto before = fixtures::Tree(dir.path());
+    FillPilot("new");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FaultyFolderOps ops;
+      ops.dieAtChange = k;
+      ::_exit(SavePilot(dir.path(), ops).Succeeded() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) break;  // k is past the last change
+    ASSERT_EQ(WEXITSTATUS(status), FaultyFolderOps::kDied);
+
+    OpenPilot(Folder("K") + "/pilot.spt");
+    EXPECT_FALSE(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName));
+    const auto after = withoutLeftovers();
+    if (after == before) {
+      ++olds;
+      EXPECT_EQ(pilot().messages[0], "zero old");
+      EXPECT_EQ(pilot().messages[2], "two");
+    } else {
+      ++news;
+      EXPECT_EQ(after, saved);
+      EXPECT_EQ(pilot().messages[0], "zero new");
+      EXPECT_EQ(pilot().messages[2], "");
+      EXPECT_EQ(pilot().messages[5], "five");
+    }
+  }
+  // Killed at the journal's own rename: old; at each of 7 renames, 8 removals (the messages
+  // without text) and the journal's removal: new.
+  EXPECT_EQ(olds, 1);
+  EXPECT_EQ(news, 16);
 }
 
 TEST_F(PilotFolderTest, AFailedFirstSaveLeavesNoFolderBehind) {
@@ -312,12 +419,11 @@ TEST_F(PilotFolderTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == FaultyFolderOps::kDied);
   // Four temporary files in three folders; the earlier files as they were.
   EXPECT_EQ(Leftovers().size(), 4u);
   auto after = fixtures::Tree(dir.path());
   for (const std::string& path : Leftovers()) after.erase(path);
-  after.erase(FolderLock::kFileName);
   EXPECT_EQ(after, before);
   // A user's file that only looks alike is no leftover.
   fixtures::WriteFile(Folder("K") + "/pic/.pilot-save-notes.tmp", "mine");
@@ -339,8 +445,12 @@ TEST_F(PilotFolderTest, ASecondSaveWaitsForTheFirst) {
   ASSERT_GE(first, 0);
   if (first == 0) {
     ::close(release[1]);
+    FolderHandle parent;
     FolderLock lock;
-    if (!lock.Acquire(dir.path()) || ::write(held[1], "x", 1) != 1) ::_exit(1);
+    if (!FolderOps::Native().OpenFolder(dir.path(), parent, nullptr) ||
+        lock.Acquire(parent, std::chrono::milliseconds(0)) != FolderLock::Result::Held ||
+        ::write(held[1], "x", 1) != 1)
+      ::_exit(1);
     char end;
     ::_exit(::read(release[0], &end, 1) == 0 ? 0 : 1);
   }

@@ -62,8 +62,8 @@ class PilotScriptTest : public PilotTest {
 TEST_F(PilotScriptTest, WorkedExampleIsWrittenByteForByte) {
   FillExample();
   const std::string expected = ExampleScript();
-  ASSERT_TRUE(WritePilotScript(dir.path()));
-  const std::string written = fixtures::ReadFile(dir / "pilot.spt");
+  // What a save writes as "pilot.spt" (the folder tests check that it writes exactly this).
+  const std::string written = ComposePilotScript(editor());
   EXPECT_EQ(written, expected);
   size_t lines = 0;
   for (size_t i = 0; i + 1 < written.size(); ++i)

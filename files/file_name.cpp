@@ -1,24 +1,10 @@
-#include "pilot/file_name.h"
+#include "files/file_name.h"
 
 #include <cstring>
 
 #include "platform/cp932.h"
 
 namespace {
-
-// Offset just after the last separator, 0 when there is none.
-size_t NameStart(const std::string& path) {
-  size_t start = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    auto b = static_cast<unsigned char>(path[i]);
-    if (cp932::IsLeadByte(b)) {
-      ++i;
-    } else if (b == '\\' || b == '/' || b == ':') {
-      start = i + 1;
-    }
-  }
-  return start;
-}
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -33,17 +19,6 @@ bool IsDeviceName(const std::string& name) {
 }
 
 }  // namespace
-
-std::string FileNameFromPath(const std::string& path) { return path.substr(NameStart(path)); }
-
-std::string FolderFromPath(const std::string& path) {
-  size_t start = NameStart(path);
-  if (start == 0) return {};
-  // "/x" lives in the root folder, which has no name without its separator.
-  // "D:x" lives in the drive's current folder, named with the colon.
-  if (start == 1 || path[start - 1] == ':') return path.substr(0, start);
-  return path.substr(0, start - 1);
-}
 
 bool IsPortableFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -65,7 +40,7 @@ std::string FoldAsciiCase(const std::string& name) {
   std::string folded = name;
   for (size_t i = 0; i < folded.size(); ++i) {
     if (cp932::IsLeadByte(static_cast<unsigned char>(folded[i]))) {
-      ++i;  // a trail byte may look like a letter ("ア" is 0x83 0x41)
+      ++i;
     } else {
       folded[i] = LowerAscii(folded[i]);
     }

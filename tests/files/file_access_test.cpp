@@ -1,7 +1,6 @@
-#include "app/files/file_access.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,7 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/files/path_lookup.h"
+#include "files/file_handle.h"
+#include "files/path_lookup.h"
 
 namespace {
 
@@ -40,7 +40,10 @@ TEST_F(FileAccess, LoadsWholeFilesAndReloadReplacesTheBlock) {
   ASSERT_TRUE(image.Load(Write("b.bin", "xy")));
   EXPECT_EQ(image.size(), 2u);
   EXPECT_EQ(image.data()[1], 'y');
-  EXPECT_EQ(image.cursor, 0u);
+  // The copy of a slot file keeps these bits, read from the file that was read.
+  ASSERT_EQ(::chmod((dir_ + "/b.bin").c_str(), 0751), 0);
+  ASSERT_TRUE(image.Load(dir_ + "/b.bin"));
+  EXPECT_EQ(image.mode(), 0751u);
 }
 
 TEST_F(FileAccess, EmptyAndMissingFiles) {
@@ -71,33 +74,22 @@ TEST_F(FileAccess, ShortReadIsAFailure) {
   GTEST_SKIP() << "no file that reads short on this machine";
 }
 
-TEST_F(FileAccess, WriteTruncatesAndIsExclusive) {
-  std::string path = Write("out.bin", "old contents");
-  FileHandle writer;
-  ASSERT_TRUE(writer.OpenWrite(path));
-  EXPECT_EQ(writer.Write("new", 3), 3);
-
-  FileHandle second, reader;
-  EXPECT_FALSE(second.OpenWrite(path));  // held for writing: no second writer
-  EXPECT_FALSE(reader.OpenRead(path));   // nor a reader
-  writer.Close();
-
-  FileImage image;
-  ASSERT_TRUE(image.Load(path));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()), image.size()), "new");
-}
-
-TEST_F(FileAccess, ReadersShareButKeepWritersOut) {
+// Readers share a file; one that another program holds alone (as Windows' sharing modes do,
+// here an exclusive advisory lock) is refused at once, never waited for.
+TEST_F(FileAccess, ReadersShareButNotWithAnExclusiveHolder) {
   std::string path = Write("shared.bin", "keep me");
-  FileHandle a, b, writer;
+  FileHandle a, b;
   ASSERT_TRUE(a.OpenRead(path));
   ASSERT_TRUE(b.OpenRead(path));
-  EXPECT_FALSE(writer.OpenWrite(path));
   a.Close();
   b.Close();
-  FileImage image;
-  ASSERT_TRUE(image.Load(path));
-  EXPECT_EQ(image.size(), 7u);  // the refused writer did not empty it
+  const int holder = ::open(path.c_str(), O_RDWR);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  FileHandle refused;
+  EXPECT_FALSE(refused.OpenRead(path));
+  EXPECT_EQ(refused.Failure(), "in use by another program");
+  ::close(holder);
+  EXPECT_TRUE(refused.OpenRead(path));
 }
 
 TEST_F(FileAccess, BackslashPathsAndJapaneseNames) {

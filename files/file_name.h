@@ -1,13 +1,8 @@
-// File names inside code page 932 paths.
+// The names a pilot folder may hold: names that Windows can store, compared as Windows
+// compares them.
 #pragma once
 
 #include <string>
-
-// The part of path after its last folder separator ('\', '/' or ':' as single-byte
-// characters; a trail byte 0x5C is never one); the whole path when there is none.
-std::string FileNameFromPath(const std::string& path);
-// The part of path before its last folder separator, without it; empty when there is none.
-std::string FolderFromPath(const std::string& path);
 
 // Whether name is one plain file or folder name that Windows can store, so that a pilot folder
 // moves between systems whole: valid code page 932; not "." or ".."; no single-byte '/' or '\',
@@ -17,5 +12,6 @@ std::string FolderFromPath(const std::string& path);
 bool IsPortableFileName(const std::string& name);
 
 // name with its single-byte ASCII letters in lower case: two names that give the same result
-// are one file on Windows. Double-byte characters stay as they are.
+// are one file on Windows. Double-byte characters stay as they are (a trail byte may look
+// like a letter: "ア" is 0x83 0x41).
 std::string FoldAsciiCase(const std::string& name);

@@ -1,0 +1,13 @@
+// Code page 932 paths: the one way they are joined and split. A single-byte backslash, slash
+// or colon separates folders on every system; a trail byte 0x5C never does.
+#pragma once
+
+#include <string>
+
+// folder + "\" + name, the form every folder of the system is joined with; name alone when
+// folder is empty.
+std::string JoinPath(const std::string& folder, const std::string& name);
+// The part of path after its last folder separator; the whole path when there is none.
+std::string FileNameFromPath(const std::string& path);
+// The part of path before its last folder separator, without it; empty when there is none.
+std::string FolderFromPath(const std::string& path);

@@ -1,0 +1,31 @@
+// Paths written on Windows, whose file systems ignore letter case, found on systems that do
+// not. Pilot folders are made on Windows: a script's "Pic\Base.PNG" means "pic/base.png".
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+// Looks paths up for one open: each folder is read at most once, however many names are
+// looked up in it (a script may name thousands of files in a folder of many more). Folders
+// are assumed not to change while it lives.
+class PathLookup {
+ public:
+  // The path of the file that path (code page 932) names on a system that ignores ASCII
+  // letter case. path itself when it names something exactly; otherwise each folder and the
+  // file name are looked up in turn: an exact name wins, else the entries equal to it ignoring
+  // ASCII case (FoldAsciiCase), the first of them in byte order. path unchanged when some part
+  // matches nothing (the open that follows then fails as for any missing file).
+  std::string Find(const std::string& path);
+
+ private:
+  // A folder's entries by their folded name: the first in byte order of each.
+  using Listing = std::unordered_map<std::string, std::string>;
+  const Listing& ListingOf(const std::string& nativeFolder);
+
+  std::map<std::string, Listing> listings_;
+};
+
+// One lookup with a lookup of its own. Every reader of names that come from a pilot folder
+// (script paths, "pilot.txt", the message files) looks them up through a PathLookup first.
+std::string FindPathIgnoringCase(const std::string& path);
