@@ -637,3 +637,132 @@ TEST_F(PilotFolderTest, ShiftJisNamesSurviveARoundTripThroughRealFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+class SymbolicLinkTest : public PilotFolderTest {
+ protected:
+  // The folder the user chooses, and a folder beside it that no save may touch.
+  std::string Chosen() const { return dir / "chosen"; }
+  std::string Outside() const { return dir / "outside"; }
+};
+
+// Below the chosen folder, a link in any place a save writes refuses the save before anything
+// is written, and nothing outside changes.
+TEST_F(SymbolicLinkTest, NothingIsWrittenBeyondALink) {
+  struct Case {
+    const char* link;  // inside the pilot folder K, or K itself
+    bool toFolder;
+    std::string refused;
+  } cases[] = {
+      {"", true, "K"},
+      {"pic", true, "pic"},
+      {"ogg", true, "ogg"},
+      {"pic/base.png", false, "pic\\base.png"},
+      {"pilot.txt", false, "pilot.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::filesystem::remove_all(Chosen());
+    std::filesystem::remove_all(Outside());
+    std::filesystem::create_directories(Chosen());
+    std::filesystem::create_directories(Outside() + "/pic");
+    fixtures::WriteFile(Outside() + "/kept", "kept");
+    FillPilot("old");
+    ASSERT_TRUE(SavePilot(Chosen()).Succeeded());
+    const std::string place = Chosen() + "/K" + (*c.link ? "/" : "") + c.link;
+    std::filesystem::remove_all(place);
+    const std::string target = Outside() + (c.toFolder ? "" : "/kept");
+    std::filesystem::create_symlink(target, place);
+    // A dangling link where a lock file once was must not lead a file outside either.
+    std::filesystem::create_symlink(Outside() + "/lock", Chosen() + "/.pilot-save.lock");
+    const auto outside = fixtures::Tree(Outside());
+    const auto chosen = fixtures::Tree(Chosen());
+
+    FillPilot("new");
+    SaveResult result = SavePilot(Chosen());
+    EXPECT_EQ(result.unwritten, Names{c.refused});
+    EXPECT_EQ(fixtures::Tree(Outside()), outside);
+    EXPECT_EQ(fixtures::ListFolder(Outside()), (Names{"kept", "pic"}));
+    EXPECT_EQ(fixtures::Tree(Chosen()), chosen);
+    modal.messages.clear();
+    ReportSaveResult(result, nullptr);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text, texts::T().saveFailed + "\n" + c.refused);
+  }
+}
+
+TEST_F(PilotFolderTest, AHeldLockIsWaitedForWithoutFreezingThenReported) {
+  FillPilot("new");
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(release[1]);
+    FolderHandle parent;
+    FolderLock lock;
+    if (!FolderOps::Native().OpenFolder(dir.path(), parent, nullptr) ||
+        lock.Acquire(parent, std::chrono::milliseconds(0)) != FolderLock::Result::Held ||
+        ::write(held[1], "x", 1) != 1)
+      ::_exit(1);
+    char end;
+    ::_exit(::read(release[0], &end, 1) == 0 ? 0 : 1);
+  }
+  char x;
+  ASSERT_EQ(::read(held[0], &x, 1), 1);
+  SaveWait wait;
+  wait.limit = std::chrono::milliseconds(300);
+  int waited = 0;
+  wait.whileWaiting = [&] { ++waited; };
+  SaveResult result = SavePilot(dir.path(), wait);
+  EXPECT_EQ(result.refusal, SaveResult::Refusal::Busy);
+  EXPECT_EQ(result.refusedName, dir.path());
+  EXPECT_GT(waited, 5);  // the window would have been painted all the while
+  ExpectNothingWritten();
+  ReportSaveResult(result, nullptr);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].text, texts::T().saveBusy + "\n" + dir.path());
+  EXPECT_EQ(modal.messages[0].caption, texts::T().error);
+
+  // A holder that ends, however it ends, lets go: nothing of the lock stays behind.
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
+  EXPECT_TRUE(SavePilot(dir.path(), wait).Succeeded());
+  EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"K"});
+}
+
+// The lock needs no file: a chosen folder that is read-only, holding a writable pilot folder,
+// takes a save.
+TEST_F(PilotFolderTest, AReadOnlyChosenFolderWithAWritablePilotFolderTakesASave) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  FillPilot("new");
+  EXPECT_TRUE(SavePilot(dir.path()).Succeeded());
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/base.png"), "base new");
+}
+
+// A pilot made on Windows, saved onto itself: every name written replaces its case-only
+// twins, as it would on a Windows disk, and an emptied message goes under every case.
+TEST_F(PilotFolderTest, CaseOnlyTwinsAreReplacedOnSave) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const std::string k = Folder("K");
+  std::filesystem::rename(k + "/pic/base.png", k + "/pic/Base.PNG");
+  std::filesystem::rename(k + "/pilot.txt", k + "/PILOT.TXT");
+  std::filesystem::rename(k + "/2.txt", k + "/2.TXT");
+  fixtures::WriteFile(k + "/ogg/HIT.OGG", "twin");
+  FillPilot("new");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  EXPECT_EQ(fixtures::ListFolder(k),
+            (Names{"0.txt", "5.txt", "ogg", "pic", "pilot.spt", "pilot.txt"}));
+  EXPECT_EQ(fixtures::ListFolder(k + "/pic"), (Names{"base.png", "face.png"}));
+  EXPECT_EQ(fixtures::ListFolder(k + "/ogg"), Names{"hit.ogg"});
+  EXPECT_EQ(fixtures::ReadFile(k + "/pic/base.png"), "base new");
+}
+
+}  // namespace
