@@ -1,0 +1,80 @@
+// The lock that keeps saves of one folder apart, and the journal that finishes a killed save.
+#include "files/folder_lock.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "files/file_set.h"
+#include "files/save_journal.h"
+
+namespace {
+
+// Three processes taking the lock in turn, many times: never two inside together. Each one
+// inside makes a marker that must not exist yet, then takes it away before letting go.
+TEST(FolderLockTest, ThreeHoldersAreNeverInsideTogether) {
+  char pattern[] = "/tmp/folder_lock_XXXXXX";
+  const std::string dir = ::mkdtemp(pattern);
+  const std::string marker = dir + "/inside";
+  pid_t children[3];
+  for (pid_t& child : children) {
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FolderHandle folder;
+      if (!FolderOps::Native().OpenFolder(dir, folder, nullptr)) ::_exit(2);
+      for (int round = 0; round < 20; ++round) {
+        FolderLock lock;
+        if (lock.Acquire(folder, std::chrono::seconds(20)) != FolderLock::Result::Held) ::_exit(3);
+        const int fd = ::open(marker.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (fd < 0) ::_exit(4);  // another holder is inside
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ::unlink(marker.c_str());
+      }
+      ::_exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  }
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// A journal found in a folder may come from an archive: anything but plain names inside the
+// folder's tree makes it no journal of ours.
+TEST(SaveJournalTest, OnlyWholeJournalsOfPlainNamesAreRead) {
+  const std::string temporary = ".pilot-save-1-2.tmp";
+  std::vector<JournalStep> steps(2);
+  steps[0] = {JournalStep::Kind::Rename, "pic", temporary, "a.png", ""};
+  steps[1] = {JournalStep::Kind::Remove, "", "", "3.txt", ""};
+  const std::string whole = ComposeJournal(steps);
+  auto parsed = ParseJournal(whole);
+  ASSERT_TRUE(parsed);
+  ASSERT_EQ(parsed->size(), 2u);
+  EXPECT_EQ((*parsed)[0].from, temporary);
+  EXPECT_EQ((*parsed)[1].name, "3.txt");
+
+  const std::string head = "pilot-save journal 1\n";
+  const std::string refused[] = {
+      whole.substr(0, whole.size() - 4),                            // cut before "end"
+      head + "rename\t..\t" + temporary + "\ta.png\nend\n",         // a place above the tree
+      head + "rename\tpic\t" + temporary + "\t../x.png\nend\n",     // a name with a separator
+      head + "rename\tpic\t" + temporary + "\t..\\x.png\nend\n",    // the same, Windows' way
+      head + "rename\tpic\tmine.png\ta.png\nend\n",                 // not a temporary file
+      head + "remove\t\t/etc/passwd\t\nend\n",                      // a path
+      head + "remove\tpic/x\ta.png\t\nend\n",                       // a place of several parts
+      head + "move\t\ta\tb\nend\n",                                 // no such step
+      whole + "more",                                               // something after the end
+  };
+  for (const std::string& text : refused) EXPECT_FALSE(ParseJournal(text)) << text;
+}
+
+}  // namespace
