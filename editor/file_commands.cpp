@@ -6,6 +6,7 @@
 
 #include "editor/main_dialog.h"
 #include "editor/remembered_folders.h"
+#include "files/current_folder.h"
 #include "files/path.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
@@ -44,6 +45,14 @@ class ShowEachMessageOnce : public ModalHost {
   std::set<std::string> shown_;
 };
 
+// The open-file dialog as the editor relies on it: after a choice the chosen files' folder is
+// the process's current folder; nothing when cancelled or when the folder cannot be entered.
+std::optional<OpenFileChoice> ChooseFiles(const OpenFileRequest& request) {
+  auto choice = ShowOpenFileDialog(request);
+  if (!choice || !EnterFolder(choice->folder)) return std::nullopt;
+  return choice;
+}
+
 void StopContent(PictureEntry&) {}
 
 void StopContent(SoundEntry& entry) {
@@ -76,7 +85,7 @@ void PilotEditor::AddFiles(ListBoxControl& list, std::string& nameBuffer,
   request.title = title;
   request.initialName = nameBuffer;
   request.multiSelect = true;
-  auto choice = ShowOpenFileDialog(request);
+  auto choice = ChooseFiles(request);
   if (!choice) return;
   nameBuffer = JoinPath(choice->folder, choice->names.front());
   RememberFolder(folderKey, choice->folder);
@@ -136,7 +145,7 @@ void PilotEditor::OpenPilotCommand() {
   request.title = texts::T().pilotDialogTitle;
   request.initialName = pilotNameBuffer;
   request.multiSelect = false;
-  auto choice = ShowOpenFileDialog(request);
+  auto choice = ChooseFiles(request);
   if (!choice) return;
   OpenChosenPilot(choice->folder, choice->names.front());
 }

@@ -62,8 +62,8 @@ void FileSet::Write(int folder, const std::string& name, const std::string& show
   entry.mode = mode;
 }
 
-void FileSet::Write(int folder, const std::string& name, const std::string& shown,
-                    const void* data, size_t size, uint32_t mode) {
+void FileSet::Write(int folder, const std::string& name, const std::string& shown, const void* data,
+                    size_t size, uint32_t mode) {
   Entry& entry = Add(folder, name, shown, Step::Write);
   entry.data = data;
   entry.size = size;
@@ -106,7 +106,8 @@ void FileSet::AddCaseTwins() {
     if (!used) continue;
     auto& names = byFolder[static_cast<int>(f)];
     for (const std::string& name : ops_.ListFolder(*folders_[f].handle)) {
-      if (!IsTemporaryName(name) && name != kJournalName) names[FoldAsciiCase(name)].push_back(name);
+      if (!IsTemporaryName(name) && name != kJournalName)
+        names[FoldAsciiCase(name)].push_back(name);
     }
   }
   const size_t count = entries_.size();
@@ -139,8 +140,8 @@ std::vector<FileSet::Failure> FileSet::Commit() {
     std::string temporary = TemporaryName();
     std::string reason;
     const void* data = entry.ownsBytes ? entry.owned.data() : entry.data;
-    if (!ops_.WriteNewFile(*folders_[entry.folder].handle, temporary, data, entry.size,
-                           entry.mode, &reason)) {
+    if (!ops_.WriteNewFile(*folders_[entry.folder].handle, temporary, data, entry.size, entry.mode,
+                           &reason)) {
       failures.push_back({entry.shown, reason});
       Discard();
       return failures;
@@ -153,7 +154,8 @@ std::vector<FileSet::Failure> FileSet::Commit() {
     std::string reason;
     if (ops_.SyncFolder(*folders_[folder].handle, &reason)) continue;
     for (const Entry& entry : entries_) {
-      if (entry.folder == folder && entry.step == Step::Write) failures.push_back({entry.shown, reason});
+      if (entry.folder == folder && entry.step == Step::Write)
+        failures.push_back({entry.shown, reason});
     }
     Discard();
     return failures;

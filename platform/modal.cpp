@@ -1,11 +1,7 @@
 #include "platform/modal.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-
-#include "platform/cp932.h"
 
 namespace {
 ModalHost* g_host = nullptr;
@@ -29,8 +25,6 @@ MbResult ShowMessage(Window* owner, const std::string& text, const std::string& 
 std::optional<OpenFileChoice> ShowOpenFileDialog(const OpenFileRequest& request) {
   auto choice = Modal().OpenFiles(request);
   if (!choice || choice->names.empty()) return std::nullopt;
-  auto native = cp932::ToNativePath(choice->folder);
-  if (!native || ::chdir(native->c_str()) != 0) return std::nullopt;
   return choice;
 }
 

@@ -47,8 +47,8 @@ void SetModalHost(ModalHost* host);
 MbResult ShowMessage(Window* owner, const std::string& text, const std::string& caption,
                      MbButtons buttons = MbButtons::Ok, MbIcon icon = MbIcon::None);
 
-// The open-file dialog as the editor relies on it: after a choice the chosen files' folder
-// is the process's current folder. nullopt when cancelled or when the folder cannot be entered.
+// The open-file dialog through the host in force: nullopt when cancelled or nothing was chosen.
+// (The editor then makes the chosen folder current, as the open-file dialog of Windows does.)
 std::optional<OpenFileChoice> ShowOpenFileDialog(const OpenFileRequest& request);
 
 // Installs a host for the lifetime of the guard (tests).

@@ -4,10 +4,10 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "files/current_folder.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 #include "platform/cp932.h"
@@ -54,13 +54,12 @@ int main(int argc, char** argv) {
   std::optional<std::string> parent;
   if (command == "save") {
     // Opening makes the script's folder current; PARENT is meant from where the tool started.
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(argv[3], error);
-    if (error) {
-      std::fprintf(stderr, "pilot-tool: %s: %s\n", argv[3], error.message().c_str());
+    auto named = Cp932Argument(argv[3]);
+    if (!named) return kUsageOrOpenError;
+    if (!(parent = AbsolutePath(*named))) {
+      std::fprintf(stderr, "pilot-tool: %s: the current folder cannot be named\n", argv[3]);
       return kUsageOrOpenError;
     }
-    if (!(parent = Cp932Argument(absolute.c_str()))) return kUsageOrOpenError;
   }
   if (!script) return kUsageOrOpenError;
 
@@ -97,7 +96,10 @@ int main(int argc, char** argv) {
       problem = SaveResultMessage(saved);
     }
     if (problem) {
-      std::printf("%s\n", cp932::ToUtf8Lenient(problem->text).c_str());
+      // Another save that held the folder all the time is no fault of the pilot: said where
+      // failures of the system go.
+      std::FILE* stream = saved.refusal == SaveResult::Refusal::Busy ? stderr : stdout;
+      std::fprintf(stream, "%s\n", cp932::ToUtf8Lenient(problem->text).c_str());
       status = 1;
     }
     // Why, where the system said: after the fixed message, on the error stream.

@@ -1,18 +1,13 @@
 #include "app/frame/system_manager.h"
 
-#include <unistd.h>
-
-#include <climits>
-
+#include "files/current_folder.h"
 #include "graphics/direct_graphics.h"
 #include "platform/cp932.h"
 
 namespace {
 
 std::string CurrentDirectory() {
-  char buffer[PATH_MAX];
-  if (!::getcwd(buffer, sizeof buffer)) return {};
-  auto path = cp932::FromNativePath(buffer);
+  auto path = CurrentFolder();
   if (!path) return {};
   // Kept within the 256-byte field, never cutting a double-byte character.
   return cp932::CutToBytes(*path, 255);

@@ -213,7 +213,8 @@ bool FolderOps::ReadSmallFile(const FolderHandle& folder, const std::string& nam
   int fd = ::openat(Fd(folder), native->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= limit;
+  bool ok =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= limit;
   if (ok) {
     bytes.assign(static_cast<size_t>(st.st_size), '\0');
     size_t done = 0;

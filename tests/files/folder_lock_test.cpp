@@ -64,15 +64,15 @@ TEST(SaveJournalTest, OnlyWholeJournalsOfPlainNamesAreRead) {
 
   const std::string head = "pilot-save journal 1\n";
   const std::string refused[] = {
-      whole.substr(0, whole.size() - 4),                            // cut before "end"
-      head + "rename\t..\t" + temporary + "\ta.png\nend\n",         // a place above the tree
-      head + "rename\tpic\t" + temporary + "\t../x.png\nend\n",     // a name with a separator
-      head + "rename\tpic\t" + temporary + "\t..\\x.png\nend\n",    // the same, Windows' way
-      head + "rename\tpic\tmine.png\ta.png\nend\n",                 // not a temporary file
-      head + "remove\t\t/etc/passwd\t\nend\n",                      // a path
-      head + "remove\tpic/x\ta.png\t\nend\n",                       // a place of several parts
-      head + "move\t\ta\tb\nend\n",                                 // no such step
-      whole + "more",                                               // something after the end
+      whole.substr(0, whole.size() - 4),                          // cut before "end"
+      head + "rename\t..\t" + temporary + "\ta.png\nend\n",       // a place above the tree
+      head + "rename\tpic\t" + temporary + "\t../x.png\nend\n",   // a name with a separator
+      head + "rename\tpic\t" + temporary + "\t..\\x.png\nend\n",  // the same, Windows' way
+      head + "rename\tpic\tmine.png\ta.png\nend\n",               // not a temporary file
+      head + "remove\t\t/etc/passwd\t\nend\n",                    // a path
+      head + "remove\tpic/x\ta.png\t\nend\n",                     // a place of several parts
+      head + "move\t\ta\tb\nend\n",                               // no such step
+      whole + "more",                                             // something after the end
   };
   for (const std::string& text : refused) EXPECT_FALSE(ParseJournal(text)) << text;
 }

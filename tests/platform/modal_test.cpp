@@ -18,19 +18,15 @@ TEST(Modal, RecordingHostAnswersAndRecords) {
   EXPECT_EQ(host.messages[1].icon, MbIcon::None);
 }
 
-TEST(Modal, OpenFileDialogMakesTheChosenFolderCurrent) {
-  char before[PATH_MAX];
-  ASSERT_TRUE(getcwd(before, sizeof before));
+TEST(Modal, OpenFileDialogGivesTheChoiceOrNothing) {
   RecordingModalHost host;
   ScopedModalHost scope(&host);
   host.openAnswers.push_back(OpenFileChoice{"/tmp", {"a.png", "b.png"}});
   host.openAnswers.push_back(std::nullopt);
   auto choice = ShowOpenFileDialog(OpenFileRequest{});
   ASSERT_TRUE(choice);
-  char now[PATH_MAX];
-  EXPECT_STREQ(getcwd(now, sizeof now), "/tmp");
+  EXPECT_EQ(choice->names.size(), 2u);
   EXPECT_FALSE(ShowOpenFileDialog(OpenFileRequest{}));  // cancelled
-  ASSERT_EQ(chdir(before), 0);
 }
 
 }  // namespace
