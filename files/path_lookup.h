@@ -2,9 +2,10 @@
 // not. Pilot folders are made on Windows: a script's "Pic\Base.PNG" means "pic/base.png".
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 // Looks paths up for one open: each folder is read at most once, however many names are
 // looked up in it (a script may name thousands of files in a folder of many more). Folders
@@ -19,8 +20,14 @@ class PathLookup {
   std::string Find(const std::string& path);
 
  private:
-  // A folder's entries by their folded name: the first in byte order of each.
-  using Listing = std::unordered_map<std::string, std::string>;
+  // A folder's entries, sorted by folded name, then by name: a folder of a hundred thousand
+  // entries is two allocations, not a hundred thousand (fresh memory is slow to touch).
+  struct Listing {
+    std::string bytes;             // each entry: folded code page 932 name, NUL, native name, NUL
+    std::vector<uint32_t> starts;  // where each entry begins in bytes, in sorted order
+    // The native name of the first entry in byte order whose folded name is key.
+    const char* Find(const std::string& key) const;
+  };
   const Listing& ListingOf(const std::string& nativeFolder);
 
   std::map<std::string, Listing> listings_;
