@@ -1,15 +1,12 @@
 #include "tools/check_rules.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 
+#include "files/file_handle.h"
+#include "files/folder_ops.h"
 #include "files/path_lookup.h"
 #include "platform/cp932.h"
 
@@ -25,14 +22,11 @@ std::optional<std::string> ResolveScriptPath(const std::string& path) {
 }
 
 FileState Examine(const std::string& nativePath) {
-  struct stat info {};
-  if (::stat(nativePath.c_str(), &info) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
-  if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > UINT32_MAX)
-    return FileState::Unreadable;
-  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return FileState::Unreadable;
-  ::close(fd);
+  // Readable is what the readers themselves can open and hold: the file layer's one rule.
+  auto path = cp932::FromNativePath(nativePath);
+  if (!path || KindAtPath(*path) == EntryKind::Missing) return FileState::Missing;
+  FileHandle file;
+  if (!file.OpenRead(*path) || file.Size() > int64_t{UINT32_MAX}) return FileState::Unreadable;
   return FileState::Readable;
 }
 

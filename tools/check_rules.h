@@ -1,6 +1,7 @@
 // What pilot-tool check asks of a file beyond the rules the pilot and file layers apply
-// themselves (the portable-name rule in pilot/file_name.h, the letter-case lookup in
-// app/files/path_lookup.h): where a script path leads, and whether it lies outside the pilot.
+// themselves (the portable-name rule in files/file_name.h, the letter-case lookup in
+// files/path_lookup.h, what is readable in files/file_handle.h): where a script path leads,
+// and whether it lies outside the pilot.
 #pragma once
 
 #include <optional>
