@@ -175,9 +175,12 @@ void PilotEditor::OpenChosenPilot(const std::string& folder, const std::string& 
 }
 
 void PilotEditor::SavePilotCommand() {
-  if (pilot.name.empty()) {
-    ShowMessage(&dialog->Self(), texts::T().enterPilotName, texts::T().error, MbButtons::Ok,
-                MbIcon::None);
+  // A pilot without a name is refused before the folder is chosen, as the save would refuse it.
+  std::vector<SaveRefusal> refusals = RefusalsOf(*this);
+  if (!refusals.empty() && refusals.front().kind == SaveRefusal::Kind::PilotNameMissing) {
+    SaveResult refused;
+    refused.refusal = SaveResult::Refusal::PilotNameMissing;
+    ReportSaveResult(refused, &dialog->Self());
     return;
   }
   auto folder = Modal().PickFolder(&dialog->Self(), texts::T().folderPickerTitle,

@@ -11,6 +11,7 @@
 #include "files/path.h"
 #include "files/path_lookup.h"
 #include "pilot/pilot_editor.h"
+#include "pilot/save_refusals.h"
 #include "pilot/script_reader.h"
 #include "pilot/script_writer.h"
 #include "pilot/slot_loader.h"
@@ -21,35 +22,6 @@
 namespace {
 
 std::string MessageFileName(int n) { return std::to_string(n) + ".txt"; }
-
-// The first slot file name that cannot be stored, if any.
-template <typename Entry>
-std::optional<std::string> UnusableName(const Entry* entries, int count) {
-  for (int i = 0; i < count; ++i) {
-    const Entry& entry = entries[i];
-    if (entry.HoldsFile() && !IsUsableSlotFileName(entry.fileName)) return entry.fileName;
-  }
-  return std::nullopt;
-}
-
-// The first file name that two slots would write with different bytes, if any. Names that
-// differ only in ASCII letter case are one file on Windows, so they count as the same.
-template <typename Entry>
-std::optional<std::string> ConflictingName(const Entry* entries, int count) {
-  std::map<std::string, const Entry*> byName;
-  for (int i = 0; i < count; ++i) {
-    const Entry& entry = entries[i];
-    if (!entry.HoldsFile()) continue;
-    auto [it, added] = byName.emplace(FoldAsciiCase(entry.fileName), &entry);
-    if (added) continue;
-    const Entry& other = *it->second;
-    if (other.fileSize != entry.fileSize ||
-        std::memcmp(other.fileData.get(), entry.fileData.get(), entry.fileSize) != 0) {
-      return entry.fileName;
-    }
-  }
-  return std::nullopt;
-}
 
 // Adds each held file once (under the first slot's name) to files.
 template <typename Entry>
@@ -65,35 +37,31 @@ void AddSlotFiles(const Entry* entries, int count, int folder, const std::string
   }
 }
 
-// The refusals that come before anything is written.
+// The first refusal that comes before anything is written.
 std::optional<SaveResult> RefusalOf(const PilotEditor& editor) {
+  std::vector<SaveRefusal> refusals = RefusalsOf(editor);
+  if (refusals.empty()) return std::nullopt;
+  const SaveRefusal& first = refusals.front();
   SaveResult result;
-  if (!IsPortableFileName(editor.pilot.name)) {
-    result.refusal = SaveResult::Refusal::BadPilotName;
-    return result;
+  result.refusedName = first.name;
+  switch (first.kind) {
+    case SaveRefusal::Kind::PilotNameMissing:
+      result.refusal = SaveResult::Refusal::PilotNameMissing;
+      break;
+    case SaveRefusal::Kind::BadPilotName:
+      result.refusal = SaveResult::Refusal::BadPilotName;
+      break;
+    case SaveRefusal::Kind::BadFileName:
+      result.refusal = SaveResult::Refusal::BadFileName;
+      break;
+    case SaveRefusal::Kind::SameNameDiffers:
+      result.refusal = SaveResult::Refusal::SameNameDiffers;
+      break;
   }
-  auto unusable = UnusableName(editor.pictures.get(), editor.pictureCount);
-  if (!unusable) unusable = UnusableName(editor.sounds.get(), editor.soundCount);
-  if (unusable) {
-    result.refusal = SaveResult::Refusal::BadFileName;
-    result.refusedName = *unusable;
-    return result;
-  }
-  auto conflict = ConflictingName(editor.pictures.get(), editor.pictureCount);
-  if (!conflict) conflict = ConflictingName(editor.sounds.get(), editor.soundCount);
-  if (conflict) {
-    result.refusal = SaveResult::Refusal::SameNameDiffers;
-    result.refusedName = *conflict;
-    return result;
-  }
-  return std::nullopt;
+  return result;
 }
 
 }  // namespace
-
-bool IsUsableSlotFileName(const std::string& name) {
-  return IsPortableFileName(name) && ScriptReader::CarriesPath("pic/" + name);
-}
 
 SaveResult SavePilot(const std::string& parentFolder, const SaveWait& wait) {
   return SavePilot(parentFolder, FolderOps::Native(), wait);
@@ -204,6 +172,8 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
 std::optional<SaveMessage> SaveResultMessage(const SaveResult& result) {
   const texts::Texts& t = texts::T();
   switch (result.refusal) {
+    case SaveResult::Refusal::PilotNameMissing:
+      return SaveMessage{t.enterPilotName, t.error};
     case SaveResult::Refusal::BadPilotName:
       return SaveMessage{t.badPilotName, t.error};
     case SaveResult::Refusal::BadFileName:

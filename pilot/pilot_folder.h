@@ -11,17 +11,19 @@
 #include "files/folder_lock.h"
 #include "files/folder_ops.h"
 #include "pilot/decode_pool.h"
+#include "pilot/save_refusals.h"
 
 class ScriptObserver;
 class Window;
 
 struct SaveResult {
   enum class Refusal {
-    None,             // the save ran; unwritten lists what failed
-    BadPilotName,     // the name cannot be one folder; nothing was written
-    BadFileName,      // a slot's file name cannot be stored; nothing was written
-    SameNameDiffers,  // two slots of one kind would share a file; nothing was written
-    Busy,             // another save of the folder ran all the time the save waited
+    None,              // the save ran; unwritten lists what failed
+    PilotNameMissing,  // the pilot has no name; nothing was written
+    BadPilotName,      // the name cannot be one folder; nothing was written
+    BadFileName,       // a slot's file name cannot be stored; nothing was written
+    SameNameDiffers,   // two slots of one kind would share a file; nothing was written
+    Busy,              // another save of the folder ran all the time the save waited
   };
   Refusal refusal = Refusal::None;
   // The file name, with BadFileName and SameNameDiffers; the chosen folder, with Busy.
@@ -34,10 +36,6 @@ struct SaveResult {
 
   bool Succeeded() const { return refusal == Refusal::None && unwritten.empty(); }
 };
-
-// Whether a slot may hold a file of this name: one that Windows can store (IsPortableFileName)
-// and that the script reads back whole as "pic/name" or "ogg/name".
-bool IsUsableSlotFileName(const std::string& name);
 
 // How a save waits for another save of the same folder.
 struct SaveWait {

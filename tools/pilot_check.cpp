@@ -10,6 +10,7 @@
 #include "files/file_name.h"
 #include "graphics/texture.h"
 #include "pilot/pilot_editor.h"
+#include "pilot/save_refusals.h"
 #include "platform/cp932.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
@@ -98,15 +99,11 @@ void PilotCheck::CheckFileStatement(const ScriptStatement& statement) {
   if (slot < 0 || slot >= count) return;  // the reader skips it
   (picture ? picturePlaces_ : soundPlaces_)[slot] = statement.place;
   const std::string path = statement.path ? statement.path : "";
+  (picture ? picturePaths_ : soundPaths_)[slot] = path;
   const std::string shownPath = Utf8(path);
   auto add = [&](const char* kind, bool error, const std::string& text) {
     Add({kind, error, 0, 0, slot, path, text}, statement.place);
   };
-
-  const std::string& fileName =
-      picture ? editor.pictures[slot].fileName : editor.sounds[slot].fileName;
-  if (!IsPortableFileName(fileName))
-    add("name-not-portable", true, Utf8(texts::T().badFileName) + ": " + Utf8(fileName));
 
   auto resolved = check_rules::ResolveScriptPath(path);
   if (!resolved) {
@@ -153,42 +150,36 @@ void PilotCheck::Finish() {
   const PilotData& pilot = editor.pilot;
   const texts::Texts& t = texts::T();
 
-  // Slots that the save would refuse: one name, two contents; or names one on Windows.
-  auto sameNames = [&](auto* entries, int count, const ScriptReader::Place* places) {
-    for (int i = 0; i < count; ++i) {
-      const auto& entry = entries[i];
-      if (!entry.HoldsFile()) continue;
-      for (int j = 0; j < i; ++j) {
-        const auto& other = entries[j];
-        if (!other.HoldsFile()) continue;
-        const bool sameBytes =
-            other.fileSize == entry.fileSize &&
-            std::equal(other.fileData.get(), other.fileData.get() + other.fileSize,
-                       entry.fileData.get());
-        if (sameBytes) continue;
-        if (other.fileName == entry.fileName) {
-          Add({"same-name-differs", true, 0, 0, i, entry.fileName,
-               Utf8(t.sameNameDiffers) + ": " + Utf8(entry.fileName)},
-              places[i]);
-          break;
-        }
-        if (other.fileName != entry.fileName &&
-            FoldAsciiCase(other.fileName) == FoldAsciiCase(entry.fileName)) {
-          Add({"name-not-portable", true, 0, 0, i, entry.fileName,
-               Utf8(t.badFileName) + ": " + Utf8(entry.fileName) + " / " + Utf8(other.fileName) +
-                   " (one file on Windows)"},
-              places[i]);
-          break;
-        }
-      }
+  // Whatever the save would refuse, as the save itself finds it.
+  for (const SaveRefusal& refusal : RefusalsOf(editor)) {
+    const ScriptReader::Place place =
+        refusal.slot < 0 ? ScriptReader::Place{}
+                         : (refusal.picture ? picturePlaces_ : soundPlaces_)[refusal.slot];
+    const std::string name = Utf8(refusal.name);
+    switch (refusal.kind) {
+      case SaveRefusal::Kind::PilotNameMissing:
+        problems.push_back({"pilot-name-missing", true, 0, 0, -1, "pilot.txt",
+                            Utf8(t.enterPilotName) + " (pilot.txt is missing or empty)"});
+        break;
+      case SaveRefusal::Kind::BadPilotName:
+        problems.push_back({"name-not-portable", true, 0, 0, -1, "pilot.txt",
+                            Utf8(t.badPilotName) + ": " + Utf8(pilot.name)});
+        break;
+      case SaveRefusal::Kind::BadFileName:
+        Add({"name-not-portable", true, 0, 0, refusal.slot,
+             (refusal.picture ? picturePaths_ : soundPaths_)[refusal.slot],
+             Utf8(t.badFileName) + ": " + name},
+            place);
+        break;
+      case SaveRefusal::Kind::SameNameDiffers:
+        Add({"same-name-differs", true, 0, 0, refusal.slot, refusal.name,
+             refusal.caseTwin.empty()
+                 ? Utf8(t.sameNameDiffers) + ": " + name
+                 : Utf8(t.sameNameDiffers) + ": " + name + " / " + Utf8(refusal.caseTwin) +
+                       " (names that differ only in letter case are one file on Windows)"},
+            place);
+        break;
     }
-  };
-  sameNames(editor.pictures.get(), editor.pictureCount, picturePlaces_);
-  sameNames(editor.sounds.get(), editor.soundCount, soundPlaces_);
-
-  if (!pilot.name.empty() && !IsPortableFileName(pilot.name)) {
-    problems.push_back({"name-not-portable", true, 0, 0, -1, "pilot.txt",
-                        Utf8(t.badPilotName) + ": " + Utf8(pilot.name)});
   }
 
   for (int a = 0; a < PilotData::kAnimationCount; ++a) {

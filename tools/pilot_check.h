@@ -49,5 +49,7 @@ class PilotCheck : public ScriptObserver {
   ScriptReader::Place picturePlaces_[PilotEditor::kSlotCount],
       soundPlaces_[PilotEditor::kSlotCount];
   ScriptReader::Place animationPlaces_[PilotData::kAnimationCount];
+  // The path the script wrote for each slot, as the last LoadPic or LoadOgg of it wrote it.
+  std::string picturePaths_[PilotEditor::kSlotCount], soundPaths_[PilotEditor::kSlotCount];
   std::vector<StepPlaces> stepPlaces_[PilotData::kAnimationCount];
 };

@@ -87,14 +87,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", DumpPilotJson(host).c_str());
   } else {
     std::optional<SaveMessage> problem;
-    SaveResult saved;
-    if (editor.pilot.name.empty()) {
-      // The editor's save command refuses before its folder picker.
-      problem = SaveMessage{texts::T().enterPilotName, texts::T().error};
-    } else {
-      saved = SavePilot(*parent);
-      problem = SaveResultMessage(saved);
-    }
+    SaveResult saved = SavePilot(*parent);
+    problem = SaveResultMessage(saved);
     if (problem) {
       // Another save that held the folder all the time is no fault of the pilot: said where
       // failures of the system go.

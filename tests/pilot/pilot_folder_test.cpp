@@ -153,7 +153,7 @@ TEST_F(PilotFolderTest, LineBreaksAreStoredAsOneCrLf) {
 
 TEST_F(PilotFolderTest, UnusablePilotNamesAreRefusedBeforeWriting) {
   SetSlot(editor().pictures[0], "p.png", "x");
-  for (std::string name : {"", ".", "..", "a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b",
+  for (std::string name : {".", "..", "a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b",
                            "a|b", "a\tb", "a\r\nb", "\x82", "CON", "nul.txt", "a.", "a "}) {
     SCOPED_TRACE(name);
     pilot().name = name;

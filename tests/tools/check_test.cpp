@@ -71,7 +71,8 @@ const Case kCases[] = {
     {"name-not-portable", "LoadPic(0,\tpic/a.png);\r\nLoadPic(5,\tpic/Con.png);\r\n",
      [](const std::string& p) { ASSERT_TRUE(fixtures::MakePicture(p + "/pic/Con.png", 4, 4)); },
      true, 2, 1, 5, "pic/Con.png"},
-    {"name-not-portable", "LoadPic(0,\tpic/a.png);\r\nLoadPic(6,\tother/A.png);\r\n",
+    // names that differ only in letter case are one file on Windows, as the save says
+    {"same-name-differs", "LoadPic(0,\tpic/a.png);\r\nLoadPic(6,\tother/A.png);\r\n",
      [](const std::string& p) {
        fs::create_directories(p + "/other");
        ASSERT_TRUE(fixtures::MakePicture(p + "/other/A.png", 4, 4, 1));
@@ -157,6 +158,67 @@ TEST_F(Check, AScriptThatCannotBeOpenedIsStatusTwo) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(run.err.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// check and save over the same pilots: save refuses exactly when check reports an error of a
+// kind the save refuses, whatever made the pilot so.
+TEST_F(Check, SaveRefusesExactlyWhatCheckReports) {
+  // 253 bytes: "x/" + it is a path the script carries, "pic/" + it is not
+  const std::string longName = std::string(249, 'n') + ".png";
+  struct Row {
+    const char* what;
+    std::string script;
+    std::function<void(const std::string& folder)> extra;
+    bool refused;
+  } rows[] = {
+      {"clean", "LoadPic(0,\tpic/a.png);\r\nLoadOgg(10,\togg/v.ogg);\r\n", nullptr, false},
+      {"the same file in two slots", "LoadPic(0,\tpic/a.png);\r\nLoadPic(1,\tpic/a.png);\r\n",
+       nullptr, false},
+      {"a name the script cannot read back", "LoadPic(0,\tx/" + longName + ");\r\n",
+       [&](const std::string& p) {
+         fs::create_directories(p + "/x");
+         ASSERT_TRUE(fixtures::MakePicture(p + "/x/" + longName, 4, 4));
+       },
+       true},
+      {"no pilot.txt", "LoadPic(0,\tpic/a.png);\r\n",
+       [](const std::string& p) { fs::remove(p + "/pilot.txt"); }, true},
+      {"an empty name", "LoadPic(0,\tpic/a.png);\r\n",
+       [](const std::string& p) { fixtures::WriteFile(p + "/pilot.txt", ""); }, true},
+      {"a name Windows cannot store", "LoadPic(0,\tpic/a.png);\r\n",
+       [](const std::string& p) { fixtures::WriteFile(p + "/pilot.txt", "a:b"); }, true},
+      {"a device name", "LoadPic(5,\tpic/Con.png);\r\n",
+       [](const std::string& p) { ASSERT_TRUE(fixtures::MakePicture(p + "/pic/Con.png", 4, 4)); },
+       true},
+      {"names one file on Windows", "LoadPic(0,\tpic/a.png);\r\nLoadPic(6,\tother/A.png);\r\n",
+       [](const std::string& p) {
+         fs::create_directories(p + "/other");
+         ASSERT_TRUE(fixtures::MakePicture(p + "/other/A.png", 4, 4, 1));
+       },
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(dir / "p");
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    const std::string p = MakePilot(row.script);
+    if (row.extra) row.extra(p);
+    ToolRun check = RunTool("check --json " + Quote(p + "/pilot.spt"));
+    bool refusedKind = false;
+    for (const auto& value : Problems(check)) {
+      const std::string kind = value.toObject()["kind"].toString().toStdString();
+      refusedKind |= kind == "pilot-name-missing" || kind == "name-not-portable" ||
+                     kind == "same-name-differs";
+    }
+    ToolRun save = RunTool("save " + Quote(p + "/pilot.spt") + " " + Quote(dir / "out"));
+    EXPECT_EQ(refusedKind, row.refused) << check.out;
+    EXPECT_EQ(save.status != 0, row.refused) << save.out << save.err;
+    EXPECT_EQ(fixtures::ListFolder(dir / "out").empty(), row.refused);
+  }
 }
 
 }  // namespace

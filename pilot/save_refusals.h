@@ -1,0 +1,32 @@
+// What a save of a pilot refuses before it writes anything: the one place of these rules, asked
+// by the save itself, the editor's save command and pilot-tool check.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class PilotEditor;
+
+struct SaveRefusal {
+  enum class Kind {
+    PilotNameMissing,  // the pilot has no name
+    BadPilotName,      // the name cannot be one folder
+    BadFileName,       // a slot's file name cannot be stored and read back whole
+    SameNameDiffers,   // two slots of one kind would write different bytes to one file
+  };
+  Kind kind;
+  bool picture = false;  // slot refusals: a picture slot, else a sound slot
+  int slot = -1;         // slot refusals: the slot concerned
+  std::string name;      // slot refusals: its file name
+  // SameNameDiffers: the other slot's name, when the two differ only in letter case (one file
+  // on Windows); empty when they are equal.
+  std::string caseTwin;
+};
+
+// Whether a slot may hold a file of this name: one that Windows can store (IsPortableFileName)
+// and that the script reads back whole as "pic/name" or "ogg/name".
+bool IsUsableSlotFileName(const std::string& name);
+
+// Every refusal, in the order the save checks them: the name, then unusable file names
+// (pictures, then sounds), then conflicting ones. The save reports the first.
+std::vector<SaveRefusal> RefusalsOf(const PilotEditor& editor);
