@@ -11,6 +11,11 @@ struct AnimationStep {
   int8_t pic = 0;     // picture slot
   int8_t sound = -1;  // sound slot, -1 for none
 };
+
+// The frames a step is shown for: a step of display time 0 or less passes in the frame it
+// begins, without being drawn. The one rule for the preview, the video render and check.
+inline int FramesShown(const AnimationStep& step) { return step.wait > 0 ? step.wait : 0; }
+
 static_assert(sizeof(AnimationStep) == 4, "a step is stored as 4 bytes");
 
 inline bool operator==(const AnimationStep& a, const AnimationStep& b) {

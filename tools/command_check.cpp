@@ -15,12 +15,18 @@
 namespace {
 
 void PrintHuman(const std::string& script, const std::vector<CheckProblem>& problems) {
+  // A problem of a file of the pilot folder itself (a message file, pilot.txt) names that
+  // file, as compilers name the file a problem is in.
+  const size_t slash = script.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : script.substr(0, slash + 1);
   for (const CheckProblem& p : problems) {
     const char* severity = p.error ? "error" : "warning";
     if (p.line > 0) {
       std::printf("%s:%d:%d: %s: %s\n", script.c_str(), p.line, p.column, severity, p.text.c_str());
     } else {
-      std::printf("%s: %s: %s\n", script.c_str(), severity, p.text.c_str());
+      const std::string where =
+          p.slot < 0 && !p.file.empty() ? folder + cp932::ToUtf8Lenient(p.file) : script;
+      std::printf("%s: %s: %s\n", where.c_str(), severity, p.text.c_str());
     }
   }
 }

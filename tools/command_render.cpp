@@ -49,7 +49,7 @@ bool EndsWithPng(const std::string& path) {
 long ShownFrames(int animation) {
   long frames = 0;
   for (const AnimationStep& step : PilotEditor::Instance().pilot.animations[animation])
-    frames += step.wait > 0 ? step.wait : 0;
+    frames += FramesShown(step);
   return frames;
 }
 

@@ -11,14 +11,13 @@
 #include "graphics/texture.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/save_refusals.h"
+#include "pilot/text_file.h"
 #include "platform/cp932.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
 #include "tools/check_rules.h"
 
 namespace {
-
-constexpr size_t kMessageBytes = 255;  // a message file is cut to this when read
 
 std::string Utf8(const std::string& cp932Text) { return cp932::ToUtf8Lenient(cp932Text); }
 
@@ -195,8 +194,7 @@ void PilotCheck::Finish() {
       const StepPlaces place = s < stepPlaces_[a].size() ? stepPlaces_[a][s] : StepPlaces{};
       const std::string which =
           "Animation" + std::to_string(a) + " step " + std::to_string(s + 1) + " ";
-      // A step of display time 0 or less passes without being drawn.
-      const bool drawn = step.wait > 0;
+      const bool drawn = FramesShown(step) > 0;
       if (drawn && (step.pic < 0 || step.pic >= editor.pictureCount ||
                     !editor.pictures[step.pic].HoldsFile())) {
         Add({"step-picture-empty", false, 0, 0, step.pic, "",
@@ -217,9 +215,9 @@ void PilotCheck::Finish() {
     auto resolved = check_rules::ResolveScriptPath(name);
     std::error_code error;
     if (resolved && check_rules::Examine(*resolved) == check_rules::FileState::Readable &&
-        std::filesystem::file_size(*resolved, error) > kMessageBytes) {
+        std::filesystem::file_size(*resolved, error) > kTextFileLimit) {
       problems.push_back({"message-too-long", false, 0, 0, -1, name,
-                          "message over " + std::to_string(kMessageBytes) +
+                          "message over " + std::to_string(kTextFileLimit) +
                               " bytes; the editor and the game cut it"});
     }
   }

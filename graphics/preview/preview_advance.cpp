@@ -17,7 +17,7 @@ void AdvancePreview(PilotEditor& editor) {
       return;
     }
     const AnimationStep& step = steps[editor.previewStep];
-    editor.previewFramesLeft = step.wait;
+    editor.previewFramesLeft = FramesShown(step);
     editor.previewPicture = step.pic;
     editor.previewSound = step.sound;
     // Only a real slot is played; a stored value past the last slot starts nothing.

@@ -134,15 +134,18 @@ TEST_F(Check, HumanOutputHasTheFormCompilersUse) {
       "LoadPic(1,\tpic/gone.png);\r\nAnimation(0)\r\n#10; ChangePic(1);\r\n"
       "Animation(12)\r\nBogus\r\n");
   fixtures::WriteFile(p + "/pilot.txt", "a:b");
+  fixtures::WriteFile(p + "/3.txt", std::string(256, 'x'));
   const std::string script = p + "/pilot.spt";
   ToolRun run = RunTool("check " + Quote(script));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, script + ":1:1: error: file not found: pic/gone.png\n" + script +
-                         ":3:6: warning: Animation0 step 1 shows picture slot 1, which holds "
-                         "nothing\n" +
-                         script + ":4:1: error: 不正なAnimeNo (12)\n" + script +
-                         ":5:1: error: 不明なスクリプト。読み込み中断\n" + script +
-                         ": error: パイロット名に使えない文字が含まれています: a:b\n");
+  EXPECT_EQ(run.out,
+            script + ":1:1: error: file not found: pic/gone.png\n" + script +
+                ":3:6: warning: Animation0 step 1 shows picture slot 1, which holds "
+                "nothing\n" +
+                script + ":4:1: error: 不正なAnimeNo (12)\n" + script +
+                ":5:1: error: 不明なスクリプト。読み込み中断\n" + p +
+                "/pilot.txt: error: パイロット名に使えない文字が含まれています: a:b\n" + p +
+                "/3.txt: warning: message over 255 bytes; the editor and the game cut it\n");
 }
 
 TEST_F(Check, TheExamplePilotIsClean) {
