@@ -48,9 +48,9 @@ bool IsUsableSlotFileName(const std::string& name) {
 std::vector<SaveRefusal> RefusalsOf(const PilotEditor& editor) {
   std::vector<SaveRefusal> refusals;
   if (editor.pilot.name.empty()) {
-    refusals.push_back({SaveRefusal::Kind::PilotNameMissing});
+    refusals.push_back({SaveRefusal::Kind::PilotNameMissing, false, -1, "", ""});
   } else if (!IsPortableFileName(editor.pilot.name)) {
-    refusals.push_back({SaveRefusal::Kind::BadPilotName});
+    refusals.push_back({SaveRefusal::Kind::BadPilotName, false, -1, "", ""});
   }
   AddUnusableNames(editor.pictures.get(), editor.pictureCount, true, refusals);
   AddUnusableNames(editor.sounds.get(), editor.soundCount, false, refusals);
