@@ -26,7 +26,7 @@ void ShutdownFrame() {
   SoundManager::Instance().Shutdown();
 }
 
-int RunEditor(WindowSystem& windows, const std::optional<std::string>& startPilot) {
+int RunEditor(WindowSystem& windows, const std::optional<DroppedFile>& startPilot) {
   SystemManager& system = SystemManager::Instance();
   PilotEditor::Instance();
   std::unique_ptr<Dialog> dialog = windows.CreateDialogFromTemplate("MAINDLG", MainDlgProc);

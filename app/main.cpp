@@ -1,6 +1,5 @@
 // Entry point of the editor.
 #include <QApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +8,9 @@
 
 #include "app/application.h"
 #include "platform/modal.h"
+#include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_modal_host.h"
 #include "platform/qt/qt_settings.h"
-#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/settings.h"
@@ -37,12 +36,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("io.github.pilot_editor.PilotEditor");
   // "pilot-editor PATH": a pilot.spt or a pilot folder to open at start (the file manager's
   // way of opening one); Qt has taken its own options out already.
-  std::optional<std::string> startPilot;
+  std::optional<DroppedFile> startPilot;
   QStringList arguments = QCoreApplication::arguments();
-  if (arguments.size() > 1) {
-    QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
-    startPilot = qt_text::PathToCp932(path).value_or(qt_text::ToCp932Dropping(path));
-  }
+  if (arguments.size() > 1) startPilot = qt_drop::FileOf(arguments.at(1));
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
   QtModalHost modal;

@@ -56,8 +56,8 @@ std::string Lines(const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool PilotEditor::OpenPilotPath(const std::string& path) {
-  auto native = cp932::ToNativePath(path);
+bool PilotEditor::OpenPilotPath(const DroppedFile& named) {
+  auto native = named.usable ? cp932::ToNativePath(named.path) : std::nullopt;
   std::optional<fs::path> script;
   if (native && !native->empty()) {
     std::error_code error;
@@ -67,8 +67,8 @@ bool PilotEditor::OpenPilotPath(const std::string& path) {
   auto folder = script ? cp932::FromNativePath(script->parent_path().string()) : std::nullopt;
   auto name = script ? cp932::FromNativePath(script->filename().string()) : std::nullopt;
   if (!folder || !name) {
-    ShowMessage(&dialog->Self(), texts::T().notPilot + "\n" + path, texts::T().error, MbButtons::Ok,
-                MbIcon::Error);
+    ShowMessage(&dialog->Self(), texts::T().notPilot + "\n" + named.path, texts::T().error,
+                MbButtons::Ok, MbIcon::Error);
     return false;
   }
   if (!MayDiscardChanges(texts::T().discardToOpen)) return true;
@@ -81,8 +81,8 @@ void PilotEditor::DropFiles(const DroppedFiles& drop) {
   const bool onPictures = drop.controlId == ids::kPictureList;
   const bool onSounds = drop.controlId == ids::kSoundList;
   if (!onPictures && !onSounds) {
-    if (drop.files.size() == 1 && drop.files.front().usable) {
-      OpenPilotPath(drop.files.front().path);
+    if (drop.files.size() == 1) {
+      OpenPilotPath(drop.files.front());
     } else {
       std::vector<std::string> names;
       for (const DroppedFile& file : drop.files) names.push_back(file.path);

@@ -73,8 +73,8 @@ class PilotEditor {
   void SavePilotCommand();
   // Opens the pilot of a pilot.spt, or of a folder that holds one (command line, drops), as
   // the open command does once its file is chosen; asks first when changes would be lost.
-  // False (after a message) when the path names no pilot.
-  bool OpenPilotPath(const std::string& path);
+  // False (after a message) when the path names no pilot or is not usable.
+  bool OpenPilotPath(const DroppedFile& named);
   // Files dropped on the window: slots of the list under the drop point, else a pilot.
   void DropFiles(const DroppedFiles& drop);
   // Whether the pilot differs from what was last opened or saved (or from the empty pilot

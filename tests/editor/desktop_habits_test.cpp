@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "app/frame/system_manager.h"
 #include "graphics/direct_graphics.h"
+#include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_settings.h"
 #include "platform/settings.h"
 #include "sound/sound_manager.h"
@@ -254,13 +255,13 @@ TEST_F(DesktopHabits, AFailedSaveLeavesTheChangesUnsaved) {
 class CommandLine : public DesktopHabits {
  protected:
   CommandLine() { createDialog = false; }
-  // Runs the editor as main does, ending it as soon as its loop runs.
+  // Runs the editor as main does with a native path, ending it as soon as its loop runs.
   int RunWith(const std::string& path) {
     SoundManager::Instance().Shutdown();
     QTimer::singleShot(0, [] {
       if (Dialog* window = PilotEditor::Instance().dialog) window->PostClose();
     });
-    return RunEditor(windows, path);
+    return RunEditor(windows, qt_drop::FileOf(QString::fromStdString(path)));
   }
 };
 
@@ -280,6 +281,38 @@ TEST_F(CommandLine, APathThatNamesNoPilotIsReported) {
   EXPECT_EQ(MessageText(0),
             "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" +
                 folder / "missing");
+}
+
+// A folder "x\y" (unpacked from a Windows archive) beside a folder "x" holding "y": no code
+// page 932 path names the first, whose backslash would separate folders; naming it at start
+// is refused with the message of a path that names no pilot, never opening the second.
+TEST_F(CommandLine, APathWithABackslashInANameIsRefusedNotReadAsAnother) {
+  ASSERT_EQ(mkdir((folder / "x").c_str(), 0755), 0);
+  MakePilotFolder("x/y", "Other");
+  MakePilotFolder("x\\y", "Meant");
+  for (const std::string& path : {folder / "x\\y", folder / "x\\y/pilot.spt"}) {
+    modal.messages.clear();
+    EXPECT_EQ(RunWith(path), 0);
+    ASSERT_EQ(modal.messages.size(), 2u) << path;
+    EXPECT_EQ(MessageText(0),
+              "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" + path);
+    EXPECT_EQ(editor.pilot.name, "") << path;
+  }
+}
+
+TEST_F(DesktopHabits, ADroppedPilotWithABackslashInANameIsRefusedNotReadAsAnother) {
+  ASSERT_EQ(mkdir((folder / "x").c_str(), 0755), 0);
+  MakePilotFolder("x/y", "Other");
+  MakePilotFolder("x\\y", "Meant");
+  for (const char* name : {"x\\y", "x\\y/pilot.spt"}) {
+    modal.messages.clear();
+    Drop(0, -1, {name});
+    ASSERT_EQ(modal.messages.size(), 1u) << name;
+    EXPECT_EQ(MessageText(0),
+              "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" +
+                  folder / name);
+    EXPECT_EQ(editor.pilot.name, "") << name;
+  }
 }
 
 TEST_F(DesktopHabits, FoldersAreRememberedAcrossRuns) {
