@@ -1,6 +1,5 @@
 // Entry point of the editor.
 #include <QApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -8,15 +7,19 @@
 #include <string>
 
 #include "app/application.h"
+#include "platform/end_request.h"
 #include "platform/modal.h"
+#include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_modal_host.h"
 #include "platform/qt/qt_settings.h"
-#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/settings.h"
 
 int main(int argc, char** argv) {
+  // A logout or shutdown ends the editor through its loop and shutdown order, from the start.
+  if (!end_request::Catch())
+    std::fprintf(stderr, "pilot-editor: cannot catch the system's end requests\n");
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   bool offscreen = platform && std::string(platform) == "offscreen";
   if (!offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -37,12 +40,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("io.github.pilot_editor.PilotEditor");
   // "pilot-editor PATH": a pilot.spt or a pilot folder to open at start (the file manager's
   // way of opening one); Qt has taken its own options out already.
-  std::optional<std::string> startPilot;
+  std::optional<DroppedFile> startPilot;
   QStringList arguments = QCoreApplication::arguments();
-  if (arguments.size() > 1) {
-    QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
-    startPilot = qt_text::PathToCp932(path).value_or(qt_text::ToCp932Dropping(path));
-  }
+  if (arguments.size() > 1) startPilot = qt_drop::FileOf(arguments.at(1));
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
   QtModalHost modal;

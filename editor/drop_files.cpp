@@ -52,8 +52,8 @@ std::string Lines(const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool PilotEditor::OpenPilotPath(const std::string& path) {
-  auto absolute = path.empty() ? std::nullopt : AbsolutePath(path);
+bool PilotEditor::OpenPilotPath(const DroppedFile& named) {
+  auto absolute = named.usable && !named.path.empty() ? AbsolutePath(named.path) : std::nullopt;
   auto script = absolute ? ScriptOf(*absolute) : std::nullopt;
   std::optional<std::string> folder, name;
   if (script) {
@@ -61,8 +61,8 @@ bool PilotEditor::OpenPilotPath(const std::string& path) {
     name = FileNameFromPath(*script);
   }
   if (!folder || !name) {
-    ShowMessage(&dialog->Self(), texts::T().notPilot + "\n" + path, texts::T().error, MbButtons::Ok,
-                MbIcon::Error);
+    ShowMessage(&dialog->Self(), texts::T().notPilot + "\n" + named.path, texts::T().error,
+                MbButtons::Ok, MbIcon::Error);
     return false;
   }
   if (!MayDiscardChanges(texts::T().discardToOpen)) return true;
@@ -75,8 +75,8 @@ void PilotEditor::DropFiles(const DroppedFiles& drop) {
   const bool onPictures = drop.controlId == ids::kPictureList;
   const bool onSounds = drop.controlId == ids::kSoundList;
   if (!onPictures && !onSounds) {
-    if (drop.files.size() == 1 && drop.files.front().usable) {
-      OpenPilotPath(drop.files.front().path);
+    if (drop.files.size() == 1) {
+      OpenPilotPath(drop.files.front());
     } else {
       std::vector<std::string> names;
       for (const DroppedFile& file : drop.files) names.push_back(file.path);

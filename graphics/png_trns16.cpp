@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-#include <QImageReader>
+#include <QImageIOHandler>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -56,11 +56,10 @@ QSize PngTrns16Size(const uint8_t* bytes, size_t size) {
 QImage DecodePngTrns16(const uint8_t* bytes, size_t size) {
   const QSize pictureSize = PngTrns16Size(bytes, size);
   if (!pictureSize.isValid()) return {};
-  const int limitMb = QImageReader::allocationLimit();
-  if (limitMb > 0 && qint64(pictureSize.width()) * pictureSize.height() * 4 > qint64(limitMb) << 20)
-    return {};
-  QImage picture(pictureSize, QImage::Format_ARGB32);
-  if (picture.isNull()) return {};
+  // Qt's own allocation, as its readers do: the size is checked against the allocation limit
+  // without overflowing for any width and height the header may claim.
+  QImage picture;
+  if (!QImageIOHandler::allocateImage(pictureSize, QImage::Format_ARGB32, &picture)) return {};
 
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);

@@ -73,14 +73,20 @@ class PilotEditor {
   void SavePilotCommand();
   // Opens the pilot of a pilot.spt, or of a folder that holds one (command line, drops), as
   // the open command does once its file is chosen; asks first when changes would be lost.
-  // False (after a message) when the path names no pilot.
-  bool OpenPilotPath(const std::string& path);
+  // False (after a message) when the path names no pilot or is not usable.
+  bool OpenPilotPath(const DroppedFile& named);
   // Files dropped on the window: slots of the list under the drop point, else a pilot.
   void DropFiles(const DroppedFiles& drop);
   // Whether the pilot differs from what was last opened or saved (or from the empty pilot
   // of the start), and taking the present pilot as that point.
   bool HasUnsavedChanges() const;
   void MarkUnchanged();
+  // Ends the editor as the end command does after a yes, without its question: the operating
+  // system asked the program to end (a logout, a shutdown) and nobody can answer now.
+  void EndWithoutAsking();
+  // Runs first when the editor ends without asking: the one moment where unsaved changes can
+  // still be kept. Nothing is kept yet; the recovery copy is to be written here.
+  void BeforeEndingUnasked();
   // The Delete key of the picture and sound lists, seen before the list handles it.
   void PictureListKey(int virtualKey);
   void SoundListKey(int virtualKey);

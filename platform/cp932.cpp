@@ -102,6 +102,12 @@ std::optional<std::string> ToNativePath(std::string_view path) {
   return ToUtf8(slashed);
 }
 
-std::optional<std::string> FromNativePath(std::string_view native) { return FromUtf8(native); }
+std::optional<std::string> FromNativePath(std::string_view native) {
+  auto path = FromUtf8(native);
+  // Only a path that comes back as it went names the same file: a backslash inside a native
+  // name would come back as a folder separator, x\y/pilot.spt as x/y/pilot.spt.
+  if (!path || ToNativePath(*path) != native) return std::nullopt;
+  return path;
+}
 
 }  // namespace cp932

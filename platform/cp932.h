@@ -34,7 +34,9 @@ std::string Literal(std::string_view utf8);
 // A code page 932 path in the operating system's form: every single-byte backslash is a
 // folder separator, a trail byte 0x5C never is. nullopt when the bytes do not decode.
 std::optional<std::string> ToNativePath(std::string_view path);
-// A native path back to code page 932 (folder separators stay '/'); nullopt when not representable.
+// A native path back to code page 932 (folder separators stay '/'). nullopt unless ToNativePath
+// gives exactly native back: a character without a code page 932 form, or a backslash in a
+// native name (in code page 932 it would separate folders).
 std::optional<std::string> FromNativePath(std::string_view native);
 
 }  // namespace cp932

@@ -21,10 +21,11 @@ constexpr uint32_t kCommand = 0x0111;
 constexpr uint32_t kDropFiles = 0x0233;  // second parameter: const DroppedFiles*
 }  // namespace msg
 
-// Files dropped on a dialog that accepts them (Dialog::AcceptFileDrops).
+// Files dropped on a dialog that accepts them (Dialog::AcceptFileDrops); the path named on
+// the command line comes in the same form.
 struct DroppedFile {
   std::string path;    // absolute, code page 932, '/' between folders
-  bool usable = true;  // false: the name has no code page 932 form (path shows what it can)
+  bool usable = true;  // false: no code page 932 path names the file (path shows what it can)
 };
 struct DroppedFiles {
   int controlId = 0;               // the control under the drop point; 0 when none

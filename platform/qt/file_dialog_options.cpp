@@ -46,7 +46,8 @@ std::optional<OpenFileChoice> ChoiceFromPaths(const QStringList& paths, QStringL
   choice.folder = *folder;
   for (const QString& path : paths) {
     QString shown = QFileInfo(path).fileName();
-    if (auto name = qt_text::ToCp932(shown)) {
+    // A path's rules, not a text's: a backslash inside the name would make it two names.
+    if (auto name = qt_text::PathToCp932(shown)) {
       choice.names.push_back(*name);
     } else {
       refused << shown;

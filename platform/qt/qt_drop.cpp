@@ -66,20 +66,21 @@ void AcceptFiles(QWidget* window, std::function<void(QPoint at, const QList<QUrl
   window->installEventFilter(new DropFilter(window, std::move(onDrop)));
 }
 
+DroppedFile FileOf(const QString& path) {
+  QString absolute = QFileInfo(path).absoluteFilePath();
+  DroppedFile file;
+  if (auto converted = qt_text::PathToCp932(absolute)) {
+    file.path = *converted;
+  } else {
+    file.usable = false;
+    file.path = qt_text::ToCp932Dropping(absolute);
+  }
+  return file;
+}
+
 std::vector<DroppedFile> FilesOf(const QList<QUrl>& urls) {
   std::vector<DroppedFile> files;
-  for (const QUrl& url : urls) {
-    QFileInfo info(url.toLocalFile());
-    QString path = info.absoluteFilePath();
-    DroppedFile file;
-    if (auto converted = qt_text::PathToCp932(path)) {
-      file.path = *converted;
-    } else {
-      file.usable = false;
-      file.path = qt_text::ToCp932Dropping(path);
-    }
-    files.push_back(std::move(file));
-  }
+  for (const QUrl& url : urls) files.push_back(FileOf(url.toLocalFile()));
   return files;
 }
 

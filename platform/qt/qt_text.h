@@ -22,8 +22,9 @@ std::string ToCp932Dropping(const QString& text);
 // at most bufferSize - 1 bytes, and never the lead byte of a double-byte character alone.
 std::string CutToBuffer(std::string_view text, size_t bufferSize);
 
-// Code page 932 text of a path the file system gave, '/' as separator; nullopt when some
-// character has no code page 932 form.
+// Code page 932 text of a path the file system gave, '/' as separator; nullopt when it would
+// name another file (cp932::FromNativePath): a character without a code page 932 form, or a
+// backslash inside a name.
 std::optional<std::string> PathToCp932(const QString& path);
 
 }  // namespace qt_text

@@ -5,11 +5,19 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "app/application.h"
 #include "app/frame/system_manager.h"
 #include "graphics/direct_graphics.h"
+#include "platform/end_request.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_settings.h"
 #include "platform/settings.h"
 #include "sound/sound_manager.h"
@@ -254,13 +262,13 @@ TEST_F(DesktopHabits, AFailedSaveLeavesTheChangesUnsaved) {
 class CommandLine : public DesktopHabits {
  protected:
   CommandLine() { createDialog = false; }
-  // Runs the editor as main does, ending it as soon as its loop runs.
+  // Runs the editor as main does with a native path, ending it as soon as its loop runs.
   int RunWith(const std::string& path) {
     SoundManager::Instance().Shutdown();
     QTimer::singleShot(0, [] {
       if (Dialog* window = PilotEditor::Instance().dialog) window->PostClose();
     });
-    return RunEditor(windows, path);
+    return RunEditor(windows, qt_drop::FileOf(QString::fromStdString(path)));
   }
 };
 
@@ -274,12 +282,86 @@ TEST_F(CommandLine, APilotNamedAtStartIsOpenedBeforeTheLoopRuns) {
   EXPECT_EQ(editor.pilot.animations[0][0].wait, 9);
 }
 
+// A logout or shutdown (SIGTERM, SIGHUP) and a window gone from outside end the editor through
+// its loop and shutdown order with exit code 0, without the question: nobody could answer it,
+// not even with changes unsaved.
+TEST_F(CommandLine, AnEndRequestOrAWindowGoneEndsTheEditorWithoutAsking) {
+  const struct {
+    const char* what;
+    std::function<void(QWidget* window)> end;
+  } cases[] = {
+      {"SIGTERM", [](QWidget*) { ::raise(SIGTERM); }},
+      {"SIGHUP", [](QWidget*) { ::raise(SIGHUP); }},
+      {"window deleted", [](QWidget* window) { delete window; }},
+      {"native window destroyed", [](QWidget* window) { window->windowHandle()->destroy(); }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(end_request::Catch());
+    QtWindowSystem run;  // a loop of its own: the fixture's has its quit posted already
+    SetCurrentWindowSystem(&run);
+    SoundManager::Instance().Shutdown();
+    editor.ClearPilot();
+    modal.messages.clear();
+    std::optional<bool> windowBeforeDevices;
+    QTimer::singleShot(0, [&] {
+      editor.pilot.name = "Changed";
+      ASSERT_TRUE(editor.HasUnsavedChanges());
+      QWidget* window = Of(*editor.dialog).TopWidget();
+      // The end command's order: the window goes, the loop ends, then the devices.
+      QObject::connect(window, &QObject::destroyed,
+                       [&] { windowBeforeDevices = DirectGraphics::Instance().device != nullptr; });
+      c.end(window);
+    });
+    QTimer stuck;  // a loop that does not end fails the case instead of hanging the test
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [&] { run.PostQuitMessage(-1); });
+    stuck.start(5000);
+    EXPECT_EQ(RunEditor(run), 0) << c.what;
+    EXPECT_TRUE(modal.messages.empty()) << c.what << ": " << MessageText(0);
+    EXPECT_EQ(windowBeforeDevices, true) << c.what;
+    SetCurrentWindowSystem(&windows);
+    end_request::Release();
+  }
+}
+
 TEST_F(CommandLine, APathThatNamesNoPilotIsReported) {
   EXPECT_EQ(RunWith(folder / "missing"), 0);
   ASSERT_EQ(modal.messages.size(), 2u);
   EXPECT_EQ(MessageText(0),
             "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" +
                 folder / "missing");
+}
+
+// A folder "x\y" (unpacked from a Windows archive) beside a folder "x" holding "y": no code
+// page 932 path names the first, whose backslash would separate folders; naming it at start
+// is refused with the message of a path that names no pilot, never opening the second.
+TEST_F(CommandLine, APathWithABackslashInANameIsRefusedNotReadAsAnother) {
+  ASSERT_EQ(mkdir((folder / "x").c_str(), 0755), 0);
+  MakePilotFolder("x/y", "Other");
+  MakePilotFolder("x\\y", "Meant");
+  for (const std::string& path : {folder / "x\\y", folder / "x\\y/pilot.spt"}) {
+    modal.messages.clear();
+    EXPECT_EQ(RunWith(path), 0);
+    ASSERT_EQ(modal.messages.size(), 2u) << path;
+    EXPECT_EQ(MessageText(0),
+              "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" + path);
+    EXPECT_EQ(editor.pilot.name, "") << path;
+  }
+}
+
+TEST_F(DesktopHabits, ADroppedPilotWithABackslashInANameIsRefusedNotReadAsAnother) {
+  ASSERT_EQ(mkdir((folder / "x").c_str(), 0755), 0);
+  MakePilotFolder("x/y", "Other");
+  MakePilotFolder("x\\y", "Meant");
+  for (const char* name : {"x\\y", "x\\y/pilot.spt"}) {
+    modal.messages.clear();
+    Drop(0, -1, {name});
+    ASSERT_EQ(modal.messages.size(), 1u) << name;
+    EXPECT_EQ(MessageText(0),
+              "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" +
+                  folder / name);
+    EXPECT_EQ(editor.pilot.name, "") << name;
+  }
 }
 
 TEST_F(DesktopHabits, FoldersAreRememberedAcrossRuns) {

@@ -133,14 +133,40 @@ TEST_F(PilotToolTest, UnreadableScriptNamesTheReason) {
   }
 }
 
-// "¥" would become the byte 0x5C, a folder separator: x¥y/pilot.spt must not read x/y/pilot.spt.
+// A path whose code page 932 form names another file is refused, by every command that takes
+// one: "¥" would become the byte 0x5C, a folder separator, and a backslash that unpackers of
+// Windows archives leave inside a folder name is one; neither may read x/y/pilot.spt.
 TEST_F(PilotToolTest, ArgumentThatCodePage932CannotHoldExactlyIsRefused) {
   std::filesystem::create_directories(dir / "x/y");
   fixtures::WriteFile(dir / "x/y/pilot.spt", "Animation(1)#5;");
-  const std::string argument = dir / "x¥y/pilot.spt";
-  ToolRun run = RunTool("dump " + Quote(argument));
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "pilot-tool: " + argument + ": not representable in code page 932\n");
+  fixtures::WriteFile(dir / "x/y/pilot.txt", "Other");
+  std::filesystem::create_directories(dir / "x\\y");
+  fixtures::WriteFile(dir / "x\\y/pilot.spt", "Animation(1)#7;");
+  fixtures::WriteFile(dir / "x\\y/pilot.txt", "Meant");
+  ASSERT_EQ(RunTool("dump " + Quote(dir / "x/y/pilot.spt")).status, 0);
+  std::filesystem::create_directories(dir / "out");
+
+  for (const std::string& folder : {dir / "x¥y", dir / "x\\y"}) {
+    const std::string script = folder + "/pilot.spt";
+    const struct {
+      std::string arguments, refused;
+    } cases[] = {
+        {"dump " + Quote(script), script},
+        {"check " + Quote(script), script},
+        {"save " + Quote(script) + " " + Quote(dir / "out"), script},
+        {"save " + Quote(dir / "x/y/pilot.spt") + " " + Quote(folder), folder},
+    };
+    for (const auto& c : cases) {
+      ToolRun run = RunTool(c.arguments);
+      EXPECT_EQ(run.status, 2) << c.arguments;
+      EXPECT_EQ(run.out, "") << c.arguments;
+      EXPECT_EQ(run.err, "pilot-tool: " + c.refused + ": not representable in code page 932\n")
+          << c.arguments;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "x/y/Other"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "x\\y/Other"));
 }
 
 // The editor shows a repeated message once per open; the tool lists every one.

@@ -59,9 +59,34 @@ TEST(Cp932, NativePathSeparators) {
   for (const auto& c : cases) {
     EXPECT_EQ(cp932::ToNativePath(c.cp932), std::optional<std::string>(c.native)) << c.native;
   }
-  EXPECT_EQ(cp932::FromNativePath("ソ/表.png"),
-            std::optional<std::string>("\x83\x5c/\x95\x5c.png"));
-  EXPECT_FALSE(cp932::FromNativePath("caf\xC3\xA9"));
+}
+
+// A native path converts only when it comes back as it was: anything else would name another
+// file once converted back.
+TEST(Cp932, NativePathsConvertBackOnlyWhenTheyRoundTrip) {
+  const struct Case {
+    std::string native;
+    std::optional<std::string> cp932;
+  } cases[] = {
+      {"ソ/表.png", std::string("\x83\x5c/\x95\x5c.png")},
+      {"/home/u/pilot.spt", "/home/u/pilot.spt"},
+      {"", ""},
+      {"caf\xC3\xA9", std::nullopt},
+      // Unpackers of Windows archives leave the backslash inside a name; in code page 932 it
+      // is a separator, so x\y/pilot.spt would open x/y/pilot.spt.
+      {"x\\y/pilot.spt", std::nullopt},
+      {"/data/pilots\\Hikari", std::nullopt},
+      {"\\", std::nullopt},
+      {"ソ\\表.png", std::nullopt},
+      // The full-width backslash is a character of its own (0x81 0x5F), never a separator.
+      {"x＼y/pilot.spt", std::string("x\x81\x5fy/pilot.spt")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cp932::FromNativePath(c.native), c.cp932) << c.native;
+    if (c.cp932) {
+      EXPECT_EQ(cp932::ToNativePath(*c.cp932), c.native) << c.native;
+    }
+  }
 }
 
 }  // namespace

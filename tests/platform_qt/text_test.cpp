@@ -85,8 +85,17 @@ TEST(FileDialogOptions, ChosenFilesBecomeCodePage932AndAnUnrepresentableNameIsRe
   EXPECT_EQ(choice->names, (std::vector<std::string>{"a.png", "c.png"}));
   EXPECT_EQ(refused, QStringList{QStringLiteral("한.png")});
 
-  for (const QStringList& paths : {QStringList{QStringLiteral("/한/a.png")},
-                                   QStringList{QStringLiteral("/p/한.png")}, QStringList{}}) {
+  // A backslash inside a name would make a code page 932 path of two names.
+  refused.clear();
+  choice = file_dialog::ChoiceFromPaths({QStringLiteral("/p/a\\b.png"), QStringLiteral("/p/c.png")},
+                                        refused);
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->names, (std::vector<std::string>{"c.png"}));
+  EXPECT_EQ(refused, QStringList{QStringLiteral("a\\b.png")});
+
+  for (const QStringList& paths :
+       {QStringList{QStringLiteral("/한/a.png")}, QStringList{QStringLiteral("/x\\y/pilot.spt")},
+        QStringList{QStringLiteral("/p/한.png")}, QStringList{}}) {
     refused.clear();
     EXPECT_EQ(file_dialog::ChoiceFromPaths(paths, refused), std::nullopt)
         << paths.join(' ').toStdString();
