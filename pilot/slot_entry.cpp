@@ -2,6 +2,7 @@
 
 #include "files/file_handle.h"
 #include "graphics/direct_graphics.h"
+#include "sound/sound_budget.h"
 #include "sound/sound_manager.h"
 
 SlotFileRead ReadSlotFile(const std::string& path) {
@@ -85,7 +86,8 @@ SoundRead SoundEntry::Read(const std::string& path, SlotDecode decode) {
   SoundRead result;
   result.file = ReadSlotFile(path);
   if (decode == SlotDecode::Whole) {
-    result.clip = DecodeOggData(result.file.data.get(), result.file.size);
+    // Every clip of the pilot counts against its one budget, whichever way it was added.
+    result.clip = DecodeOggData(result.file.data.get(), result.file.size, &SoundBudget::Pilot());
   } else if (decode == SlotDecode::Facts) {
     result.facts = SummarizeOggData(result.file.data.get(), result.file.size);
   }
@@ -94,7 +96,7 @@ SoundRead SoundEntry::Read(const std::string& path, SlotDecode decode) {
 
 bool SoundEntry::Take(SoundRead&& read) {
   const bool held = TakeFileData(std::move(read.file));
-  voice.LoadClip(read.clip, false, 0);
+  voice.LoadClip(std::move(read.clip), false, 0);
   facts = read.facts;
   return held;
 }

@@ -63,7 +63,10 @@ struct PictureRead {
 };
 struct SoundRead {
   SlotFileRead file;
-  std::optional<ClipImage> clip;     // with SlotDecode::Whole, when the bytes decode
+  // With SlotDecode::Whole, when the bytes decode: decoded against SoundBudget::Pilot(), so a
+  // clip that would pass the budget comes back overBudget (and fails to load with the message
+  // of a refused sound buffer).
+  std::optional<ClipImage> clip;
   std::optional<ClipSummary> facts;  // with SlotDecode::Facts, when the bytes decode
 };
 
@@ -96,7 +99,8 @@ struct SoundEntry : SlotFile {
   static SlotDecode Decoding();
   static SoundRead Read(const std::string& path, SlotDecode decode);
   bool Take(SoundRead&& read);
-  // Empties names and bytes, then stops and releases the voice.
+  // Empties names and bytes, then stops and releases the voice (and what its clips held of
+  // the pilot's sound budget).
   void Clear();
 
   Voice voice;

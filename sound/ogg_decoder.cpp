@@ -149,8 +149,10 @@ std::optional<Claim> ClaimOf(OggVorbis_File& decoder) {
                static_cast<size_t>(capacity)};
 }
 
-// Decodes from an opened decoder and clears it (which closes the source) on every path.
-std::optional<ClipImage> DecodeOpened(OggVorbis_File& decoder) {
+// Decodes from an opened decoder and clears it (which closes the source) on every path. With a
+// budget, every part of the block is reserved before it is made writable, so the decoder never
+// writes what the budget has no room for.
+std::optional<ClipImage> DecodeOpened(OggVorbis_File& decoder, SoundBudget* budget) {
   auto fail = [&]() -> std::optional<ClipImage> {
     ov_clear(&decoder);
     return std::nullopt;
@@ -159,28 +161,54 @@ std::optional<ClipImage> DecodeOpened(OggVorbis_File& decoder) {
   if (!claim) return fail();
   const size_t room = claim->room;
   ReservedBlock block(kClipHeaderSize + room);
-  if (!block.base() || !block.Commit(kClipHeaderSize + std::min(room, kCommitAhead))) return fail();
+  if (!block.base()) return fail();
+  SoundReservation held(budget);
+  bool refused = false;
+  const size_t frameBytes = size_t{claim->channels} * 2;
+  size_t writableEnd = 0;  // PCM bytes that are reserved and writable
+  // Makes the PCM writable up to end (at most room), in whole frames as the decoder writes
+  // them, once the budget holds it; false when the budget refuses (refused is set) or the
+  // system has no memory for it.
+  auto makeRoom = [&](size_t end) {
+    end -= end % frameBytes;
+    if (!held.GrowTo(HeldSoundBytes(claim->channels, end))) {
+      refused = true;
+      return false;
+    }
+    if (!block.Commit(kClipHeaderSize + end)) return false;
+    writableEnd = end;
+    return true;
+  };
 
   uint8_t* pcm = block.base() + kClipHeaderSize;
   size_t total = 0;
   int link = 0;
-  for (;;) {
+  if (!makeRoom(std::min(room, kCommitAhead)) && !refused) return fail();
+  while (!refused) {
     // The room offered is never less than what the claimed length leaves or half of
     // kCommitAhead, so the loop ends where it would over one block of the whole size.
     const size_t wanted = std::min(room, total + kCommitAhead / 2);
-    if (block.committed() < kClipHeaderSize + wanted &&
-        !block.Commit(kClipHeaderSize + std::min(room, total + kCommitAhead)))
+    if (writableEnd < wanted && !makeRoom(std::min(room, total + kCommitAhead))) {
+      if (refused) break;
       return fail();
-    const size_t writable = std::min(block.committed() - kClipHeaderSize, room) - total;
+    }
     const long got = ov_read(&decoder, reinterpret_cast<char*>(pcm + total),
-                             static_cast<int>(writable), 0, 2, 1, &link);
+                             static_cast<int>(writableEnd - total), 0, 2, 1, &link);
     if (got <= 0) break;
     total += static_cast<size_t>(got);
   }
   ClipImage clip;
   clip.total = static_cast<uint32_t>(total);
-  WriteClipHeader(block.base(), claim->channels, claim->rate, clip.total);
-  clip.bytes = block.Keep(kClipHeaderSize + total);
+  if (refused) {
+    // Nothing is kept: the block and the reservation go with this call.
+    clip.overBudget = true;
+  } else {
+    WriteClipHeader(block.base(), claim->channels, claim->rate, clip.total);
+    clip.bytes = block.Keep(kClipHeaderSize + total);
+    held.ShrinkTo(HeldSoundBytes(claim->channels, total));
+    held.Settle();
+    clip.reservation = std::move(held);
+  }
   ov_clear(&decoder);
   return clip;
 }
@@ -226,7 +254,29 @@ void ClipBlockRelease::operator()(uint8_t* block) const {
   if (block) ::munmap(block, mapped);
 }
 
-std::optional<ClipImage> DecodeOggFile(const std::string& path) {
+uint32_t ClipImage::MoveOut(void* destination, uint32_t count) {
+  if (!bytes) return 0;
+  const uint32_t copied = std::min(count, total);
+  // Parts of a size that keeps the copy fast and what is in memory twice small.
+  constexpr uint32_t kPart = uint32_t{1} << 20;
+  auto* to = static_cast<uint8_t*>(destination);
+  const uint8_t* from = bytes.get() + kClipHeaderSize;
+  size_t released = 0;  // bytes of the block given back, from its start: whole pages
+  for (uint32_t done = 0; done < copied;) {
+    const uint32_t part = std::min(kPart, copied - done);
+    std::memcpy(to + done, from + done, part);
+    done += part;
+    const size_t through = (kClipHeaderSize + done) / PageSize() * PageSize();
+    if (through > released) {
+      // The pages stay mapped (their contents go) until the block itself goes.
+      ::madvise(bytes.get() + released, through - released, MADV_DONTNEED);
+      released = through;
+    }
+  }
+  return copied;
+}
+
+std::optional<ClipImage> DecodeOggFile(const std::string& path, SoundBudget* budget) {
   FileHandle file;
   if (!file.OpenRead(path)) return std::nullopt;
   OggVorbis_File decoder;
@@ -235,11 +285,12 @@ std::optional<ClipImage> DecodeOggFile(const std::string& path) {
     file.Close();  // a failed open leaves the source to us
     return std::nullopt;
   }
-  return DecodeOpened(decoder);
+  return DecodeOpened(decoder, budget);
 }
 
-std::optional<ClipImage> DecodeOggData(const uint8_t* bytes, size_t size) {
-  return OpenInMemory(bytes, size, DecodeOpened);
+std::optional<ClipImage> DecodeOggData(const uint8_t* bytes, size_t size, SoundBudget* budget) {
+  return OpenInMemory(bytes, size,
+                      [budget](OggVorbis_File& decoder) { return DecodeOpened(decoder, budget); });
 }
 
 std::optional<ClipSummary> SummarizeOggData(const uint8_t* bytes, size_t size) {

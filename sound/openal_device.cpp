@@ -6,20 +6,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
 
 namespace {
 
-// Sound data shared by a buffer and its duplicates.
+// Zeroed memory that the system hands out untouched when it is large (calloc maps fresh
+// pages), so only what is written takes room.
+struct FreeBlock {
+  void operator()(uint8_t* block) const { std::free(block); }
+};
+using Block = std::unique_ptr<uint8_t[], FreeBlock>;
+Block ZeroedBlock(size_t bytes) { return Block(static_cast<uint8_t*>(std::calloc(bytes, 1))); }
+
+// Sound data shared by a buffer and its duplicates. OpenAL keeps the samples; the staging
+// area exists only from a Lock to the Unlock that uploads it.
 struct SharedPcm {
   ~SharedPcm() {
     if (buffer) alDeleteBuffers(1, &buffer);
   }
   ALuint buffer = 0;
   WaveFormat format{};
-  std::vector<uint8_t> staging;  // what the buffer holds, as written through Lock
+  uint32_t size = 0;  // bytes of sound data, as the buffer was described
+  Block staging;      // while locked: what is written through Lock, silence elsewhere
+  int locks = 0;      // Locks not yet given back by their Unlock
   bool uploaded = false;
   std::vector<ALuint> sources;  // every source that plays it
 };
@@ -32,6 +45,12 @@ bool Playable(const WaveFormat* format) {
   return format && format->formatTag == kWaveFormatPcm &&
          (format->channels == 1 || format->channels == 2) &&
          (format->bitsPerSample == 8 || format->bitsPerSample == 16) && format->samplesPerSec > 0;
+}
+
+// OpenAL takes sizes as ALsizei; a mono clip played without 3D is uploaded twice its size.
+bool Uploadable(uint32_t bytes, const WaveFormat& format, bool is3D) {
+  const uint64_t uploaded = uint64_t{bytes} * (format.channels == 1 && !is3D ? 2 : 1);
+  return uploaded <= uint64_t(std::numeric_limits<ALsizei>::max());
 }
 
 }  // namespace
@@ -81,6 +100,7 @@ class OpenAlBuffer final : public SoundBuffer, public Sound3DBuffer, public Soun
     return SoundResult::Ok;
   }
   bool Upload();
+  void DropStaging();
 
   OpenAlDevice& device_;
   uint32_t flags_;
@@ -102,10 +122,12 @@ class OpenAlDevice final : public SoundDevice {
     *out = nullptr;
     auto made = std::make_unique<OpenAlBuffer>(*this, desc.flags);
     if (!made->IsPrimary()) {
-      if (desc.bufferBytes == 0 || !Playable(desc.format)) return SoundResult::Failed;
+      if (desc.bufferBytes == 0 || !Playable(desc.format) ||
+          !Uploadable(desc.bufferBytes, *desc.format, made->Is3D()))
+        return SoundResult::Failed;
       auto pcm = std::make_shared<SharedPcm>();
       pcm->format = *desc.format;
-      pcm->staging.assign(desc.bufferBytes, 0);
+      pcm->size = desc.bufferBytes;
       if (!made->Open(std::move(pcm))) return SoundResult::Failed;
     }
     *out = Adopt(std::move(made));
@@ -138,6 +160,8 @@ class OpenAlDevice final : public SoundDevice {
   }
 
   ALCdevice* Handle() const { return device_; }
+  // Bytes of every staging area alive.
+  uint64_t staged = 0;
 
  private:
   OpenAlBuffer* Adopt(std::unique_ptr<OpenAlBuffer> buffer) {
@@ -183,6 +207,10 @@ bool OpenAlBuffer::Open(std::shared_ptr<SharedPcm> pcm) {
 }
 
 OpenAlBuffer::~OpenAlBuffer() {
+  if (pcm_ && pcm_.use_count() == 1) {
+    pcm_->locks = 0;
+    DropStaging();
+  }
   if (source_) {
     alSourceStop(source_);
     alDeleteSources(1, &source_);
@@ -200,12 +228,20 @@ SoundResult OpenAlBuffer::Lock(uint32_t offset, uint32_t bytes, void** region1, 
   *region1 = *region2 = nullptr;
   *bytes1 = *bytes2 = 0;
   if (!pcm_) return SoundResult::Failed;
-  const uint32_t size = static_cast<uint32_t>(pcm_->staging.size());
+  SharedPcm& pcm = *pcm_;
+  const uint32_t size = pcm.size;
   if (offset >= size || bytes > size || bytes == 0) return SoundResult::Failed;
-  *region1 = pcm_->staging.data() + offset;
+  if (!pcm.staging) {
+    // OpenAL gives nothing back of what it holds: a buffer locked again starts from silence.
+    pcm.staging = ZeroedBlock(size);
+    if (!pcm.staging) return SoundResult::Failed;
+    device_.staged += size;
+  }
+  ++pcm.locks;
+  *region1 = pcm.staging.get() + offset;
   *bytes1 = std::min(bytes, size - offset);
   if (bytes > *bytes1) {  // wraps to the start
-    *region2 = pcm_->staging.data();
+    *region2 = pcm.staging.get();
     *bytes2 = bytes - *bytes1;
   }
   return SoundResult::Ok;
@@ -213,11 +249,21 @@ SoundResult OpenAlBuffer::Lock(uint32_t offset, uint32_t bytes, void** region1, 
 
 SoundResult OpenAlBuffer::Unlock(void*, uint32_t, void*, uint32_t) {
   if (!pcm_) return SoundResult::Failed;
+  if (pcm_->locks > 0) --pcm_->locks;
   return Upload() ? SoundResult::Ok : SoundResult::Failed;
 }
 
+// Only once every lock is given back: a region handed out stays writable until its Unlock.
+void OpenAlBuffer::DropStaging() {
+  if (!pcm_->staging || pcm_->locks > 0) return;
+  pcm_->staging.reset();
+  device_.staged -= pcm_->size;
+}
+
 // OpenAL refuses new data while a source holds the buffer: detach every source of the shared
-// data, upload, attach again.
+// data, upload, attach again. OpenAL copies the data, so the staging area goes (unless a lock
+// is still out), whether the upload succeeded or not: the samples are held once. Without a
+// staging area (never locked, or played before a lock) the buffer holds silence.
 bool OpenAlBuffer::Upload() {
   SharedPcm& pcm = *pcm_;
   for (ALuint source : pcm.sources) {
@@ -226,32 +272,43 @@ bool OpenAlBuffer::Upload() {
   }
   const WaveFormat& format = pcm.format;
   const uint32_t frameBytes = FrameBytes(format);
-  const uint32_t frames = static_cast<uint32_t>(pcm.staging.size()) / frameBytes;
+  const uint32_t frames = pcm.size / frameBytes;
   const bool eightBit = format.bitsPerSample == 8;
-  const void* data = pcm.staging.data();
+  if (!pcm.staging) {
+    pcm.staging = ZeroedBlock(pcm.size);
+    if (!pcm.staging) return false;
+    device_.staged += pcm.size;
+  }
+  Block doubled;
+  const void* data = pcm.staging.get();
   ALsizei size = static_cast<ALsizei>(frames * frameBytes);
   ALenum alFormat = eightBit ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
-  std::vector<uint8_t> doubled;
   if (format.channels == 2) {
     alFormat = eightBit ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
   } else if (!Is3D()) {
     // A centred mono source would reach each side 4.5 dB down; as two equal channels it is
-    // heard at its full level on both.
+    // heard at its full level on both. The mono data goes before OpenAL copies the doubled.
     const uint32_t sampleBytes = frameBytes;
-    doubled.resize(static_cast<size_t>(frames) * sampleBytes * 2);
+    doubled = ZeroedBlock(static_cast<size_t>(frames) * sampleBytes * 2);
+    if (!doubled) {
+      DropStaging();
+      return false;
+    }
     for (uint32_t i = 0; i < frames; ++i) {
-      const uint8_t* from = pcm.staging.data() + static_cast<size_t>(i) * sampleBytes;
-      uint8_t* to = doubled.data() + static_cast<size_t>(i) * sampleBytes * 2;
+      const uint8_t* from = pcm.staging.get() + static_cast<size_t>(i) * sampleBytes;
+      uint8_t* to = doubled.get() + static_cast<size_t>(i) * sampleBytes * 2;
       std::copy(from, from + sampleBytes, to);
       std::copy(from, from + sampleBytes, to + sampleBytes);
     }
-    data = doubled.data();
+    DropStaging();
+    data = doubled.get();
     size *= 2;
     alFormat = eightBit ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
   }
   alGetError();
   alBufferData(pcm.buffer, alFormat, data, size, static_cast<ALsizei>(format.samplesPerSec));
   const bool ok = alGetError() == AL_NO_ERROR;
+  DropStaging();
   pcm.uploaded = ok;
   if (ok)
     for (ALuint source : pcm.sources) alSourcei(source, AL_BUFFER, static_cast<ALint>(pcm.buffer));
@@ -271,7 +328,7 @@ SoundResult OpenAlBuffer::SetVolume(int32_t volume) {
 
 SoundResult OpenAlBuffer::SetCurrentPosition(uint32_t bytes) {
   if (!pcm_) return SoundResult::Ok;
-  if (bytes >= pcm_->staging.size()) return SoundResult::Failed;
+  if (bytes >= pcm_->size) return SoundResult::Failed;
   alSourcei(source_, AL_SAMPLE_OFFSET, static_cast<ALint>(bytes / FrameBytes(pcm_->format)));
   return SoundResult::Ok;
 }
@@ -353,6 +410,8 @@ SoundResult OpenAlSoundSystem::CreateDevice(SoundDevice** out) {
   *out = new OpenAlDevice(*this, device, context);
   return SoundResult::Ok;
 }
+
+uint64_t OpenAlSoundSystem::StagedBytes() const { return live_ ? live_->staged : 0; }
 
 bool OpenAlSoundSystem::Render(float* stereo, int frames) {
   if (output_ != Output::Loopback || !live_) return false;

@@ -1,7 +1,12 @@
 // The sound device layer over OpenAL Soft: a buffer is a source, a duplicate is one more
 // source on the same OpenAL buffer, and the sound data is uploaded from a staging area when a
-// lock is given back.
+// lock is given back. OpenAL keeps its own copy, so the staging area lives only from a Lock to
+// its Unlock and the samples are held once; as OpenAL gives nothing back, a buffer locked
+// again starts from silence outside what is written. A mono buffer without 3D is uploaded as
+// two equal channels (HeldSoundBytes counts it so).
 #pragma once
+
+#include <cstdint>
 
 #include "sound/sound_device.h"
 
@@ -29,6 +34,8 @@ class OpenAlSoundSystem : public SoundDeviceSystem {
   int LoopbackRate() const { return loopbackRate_; }
   // Loopback only: mixes the next frames of the live device into interleaved stereo samples.
   bool Render(float* stereo, int frames);
+  // Bytes of the staging areas of the live device's buffers: 0 unless a lock is out.
+  uint64_t StagedBytes() const;
 
  private:
   friend class OpenAlDevice;

@@ -24,9 +24,7 @@ Voice::~Voice() { Release(); }
 
 bool Voice::LoadOggFile(const std::string& path, bool with3D, int copies) {
   if (!SoundManager::Instance().Device()) return false;
-  const std::optional<ClipImage> clip = DecodeOggFile(path);
-  if (!clip) return false;
-  return CreateBuffers(clip->Source(), with3D, copies);
+  return LoadClip(DecodeOggFile(path), with3D, copies);
 }
 
 bool Voice::LoadOggData(const uint8_t* bytes, size_t size, bool with3D, int copies) {
@@ -34,12 +32,19 @@ bool Voice::LoadOggData(const uint8_t* bytes, size_t size, bool with3D, int copi
   return LoadClip(DecodeOggData(bytes, size), with3D, copies);
 }
 
-bool Voice::LoadClip(const std::optional<ClipImage>& clip, bool with3D, int copies) {
+bool Voice::LoadClip(std::optional<ClipImage> clip, bool with3D, int copies) {
   if (!SoundManager::Instance().Device() || !clip) return false;
-  return CreateBuffers(clip->Source(), with3D, copies);
+  if (clip->overBudget) return Fail(texts::T().dsSecondaryFailed);
+  if (!Create(clip->Source(), &*clip, with3D, copies)) return false;
+  reservations.push_back(std::move(clip->reservation));
+  return true;
 }
 
 bool Voice::CreateBuffers(const WaveSource& source, bool with3D, int copies) {
+  return Create(source, nullptr, with3D, copies);
+}
+
+bool Voice::Create(const WaveSource& source, ClipImage* consumed, bool with3D, int copies) {
   SoundDevice* device = SoundManager::Instance().Device();
   if (!device) return false;
   const texts::Texts& t = texts::T();
@@ -100,8 +105,13 @@ bool Voice::CreateBuffers(const WaveSource& source, bool with3D, int copies) {
   uint32_t bytes1 = 0, bytes2 = 0;
   if (!Succeeded(firstNode->buffer->Lock(0, source.size, &region1, &bytes1, &region2, &bytes2, 0)))
     return undo(t.dsLockFailed);
-  source.Read(region1, bytes1);
+  // Both regions take the PCM from its start; the clip is moved out last.
   if (bytes2) source.Read(region2, bytes2);
+  if (consumed) {
+    consumed->MoveOut(region1, bytes1);
+  } else {
+    source.Read(region1, bytes1);
+  }
   firstNode->buffer->Unlock(region1, bytes1, region2, bytes2);
   cursor = firstNode;
   return true;
@@ -147,4 +157,5 @@ void Voice::Release() {
   }
   buffers.Reset();
   cursor = nullptr;
+  reservations.clear();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sound/ogg_decoder.h"
 #include "sound/priority_list.h"
@@ -29,8 +30,10 @@ class Voice {
   // The same from the bytes of an Ogg Vorbis file already in memory; null bytes fail.
   bool LoadOggData(const uint8_t* bytes, size_t size, bool with3D, int copies);
   // LoadOggData's second half: the buffers of a clip decoded beforehand (on any thread with
-  // DecodeOggData); nothing decoded fails.
-  bool LoadClip(const std::optional<ClipImage>& clip, bool with3D, int copies);
+  // DecodeOggData); nothing decoded fails. The clip is used up: its PCM moves into the sound
+  // buffer and its share of a budget into the voice, which holds it until Release. A clip the
+  // budget refused fails as a buffer the device cannot make (with its message).
+  bool LoadClip(std::optional<ClipImage> clip, bool with3D, int copies);
   bool CreateBuffers(const WaveSource& source, bool with3D, int copies);
   // Starts the cursor's buffer from position 0 at the group's volume; null when empty.
   VoiceBuffer* Play(int group, bool loop);
@@ -39,4 +42,10 @@ class Voice {
 
   VoiceBuffer* cursor = nullptr;
   PriorityList<VoiceBuffer> buffers;
+  // What the clips of the buffers hold of their budgets (one per clip loaded).
+  std::vector<SoundReservation> reservations;
+
+ private:
+  // CreateBuffers; with consumed, the PCM is moved out of that clip (whose source is source).
+  bool Create(const WaveSource& source, ClipImage* consumed, bool with3D, int copies);
 };

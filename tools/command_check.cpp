@@ -81,9 +81,11 @@ int RunCheck(int argc, char** argv) {
   if (script.empty()) return usage::Wrong("check", "no script");
 
   QCoreApplication application(argc, argv);  // Qt's image plugins
-  // Clips load into voices as in the editor; the loopback output needs no sound card.
-  ToolSession session(OpenAlSoundSystem::kLoopbackRate);
-  PilotCheck check(&session.host.messages, session.Loopback() != nullptr);
+  // No sound device: clips are decoded for their facts alone, through a small buffer, so the
+  // check holds no samples whatever the pilot (PilotCheck judges the clips from their facts).
+  SlotFile::factsWithoutDevices = true;
+  ToolSession session;
+  PilotCheck check(&session.host.messages);
   if (!session.Open(script, &check)) return usage::kWrongUsage;
   check.Finish();
 

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 
 #include "files/file_name.h"
@@ -15,11 +16,18 @@
 #include "platform/cp932.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
+#include "sound/sound_budget.h"
 #include "tools/check_rules.h"
 
 namespace {
 
 std::string Utf8(const std::string& cp932Text) { return cp932::ToUtf8Lenient(cp932Text); }
+
+std::string Mebibytes(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+  return text;
+}
 
 // Whether the picture's own header gives a size larger than a texture can be.
 bool PictureTooLarge(const std::string& nativePath) {
@@ -31,8 +39,8 @@ bool PictureTooLarge(const std::string& nativePath) {
 
 }  // namespace
 
-PilotCheck::PilotCheck(const std::vector<RecordingModalHost::Shown>* shown, bool soundDevice)
-    : shown_(shown), soundDevice_(soundDevice), seen_(shown->size()) {}
+PilotCheck::PilotCheck(const std::vector<RecordingModalHost::Shown>* shown)
+    : shown_(shown), seen_(shown->size()) {}
 
 void PilotCheck::Add(CheckProblem problem, const ScriptReader::Place& place) {
   problem.line = place.line;
@@ -59,7 +67,7 @@ void PilotCheck::StatementRead(const ScriptStatement& statement) {
     } else if (text == t.badVariable) {
       Add({"bad-variable-number", true, 0, 0, -1, "", Utf8(text)}, statement.place);
     }
-    // Other messages (a sound buffer that could not be made) show up as the slot's problem.
+    // Other messages show up as the slot's problem.
   }
   using Kind = ScriptStatement::Kind;
   switch (statement.kind) {
@@ -133,15 +141,24 @@ void PilotCheck::CheckFileStatement(const ScriptStatement& statement) {
     }
     return;
   }
-  // Without a sound device the voice stays empty for every clip, so the clip is decoded here.
-  const SoundEntry& entry = editor.sounds[slot];
-  bool playable = entry.voice.cursor != nullptr;
-  if (!soundDevice_) {
-    auto cp932Path = cp932::FromNativePath(*resolved);
-    auto clip = cp932Path ? DecodeOggFile(*cp932Path) : std::nullopt;
-    playable = clip && clip->total > 0;
+  // The open decoded the clip for its facts alone: a voice plays 16-bit mono or stereo PCM,
+  // and a clip without any makes no sound buffer.
+  const std::optional<ClipSummary>& facts = editor.sounds[slot].facts;
+  if (!facts || facts->total == 0 || (facts->channels != 1 && facts->channels != 2)) {
+    add("clip-undecodable", true, "not a playable Ogg Vorbis clip: " + shownPath);
+    return;
   }
-  if (!playable) add("clip-undecodable", true, "not a playable Ogg Vorbis clip: " + shownPath);
+  // In the script's order, as a one-by-one open adds the clips up.
+  const uint64_t budget = SoundBudget::Pilot().Limit();
+  const uint64_t held = HeldSoundBytes(facts->channels, facts->total);
+  if (held > budget || soundHeld_ > budget - held) {
+    add("clip-over-budget", true,
+        "clip passes the editor's sound budget of " + Mebibytes(budget) + " (it decodes to " +
+            Mebibytes(held) + ", " + Mebibytes(soundHeld_) +
+            " are held by the clips before it); the editor refuses it: " + shownPath);
+    return;
+  }
+  soundHeld_ += held;
 }
 
 void PilotCheck::Finish() {

@@ -2,6 +2,7 @@
 // pilot goes to the game, each with its place in the script where it has one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,14 @@ struct CheckProblem {
 };
 
 // Follows the open of a pilot (OpenPilot with this as the observer) and collects the
-// problems; Finish adds those that only the whole pilot shows.
+// problems; Finish adds those that only the whole pilot shows. The open is meant to run
+// without a sound device and with SlotFile::factsWithoutDevices set: clips are decoded for
+// their facts alone, so the check holds no samples; what a voice would make of each clip is
+// judged from its facts, within the pilot's sound budget (SoundBudget::Pilot()).
 class PilotCheck : public ScriptObserver {
  public:
-  // shown: the messages of the modal host, read as they grow. Without a sound device voices
-  // stay empty, so clips are decoded by the check itself.
-  PilotCheck(const std::vector<RecordingModalHost::Shown>* shown, bool soundDevice);
+  // shown: the messages of the modal host, read as they grow.
+  explicit PilotCheck(const std::vector<RecordingModalHost::Shown>* shown);
 
   void StatementRead(const ScriptStatement& statement) override;
   // After the open, with the script's folder current.
@@ -38,8 +41,10 @@ class PilotCheck : public ScriptObserver {
   void CheckFileStatement(const ScriptStatement& statement);
 
   const std::vector<RecordingModalHost::Shown>* shown_;
-  bool soundDevice_;
   size_t seen_ = 0;
+  // What the clips loaded so far would hold of the sound budget in the editor (each clip
+  // loaded counts, as a voice keeps every clip loaded into it until its slot is emptied).
+  uint64_t soundHeld_ = 0;
   std::string folder_;  // native: the script's folder, known from the first statement on
   // The place of the statement that last filled each slot, started each animation, and set
   // each step's picture and sound.

@@ -23,9 +23,9 @@ void Append(std::string& out, const ogg_page& page) {
   out.append(reinterpret_cast<const char*>(page.body), page.body_len);
 }
 
-}  // namespace
-
-std::string EncodeOgg(int channels, int rate, const std::vector<int16_t>& pcm, int serial) {
+// One stream of frames samples per channel, sample(frame, channel) giving each, -1 to 1.
+template <typename Sample>
+std::string Encode(int channels, int rate, size_t frames, Sample sample, int serial) {
   vorbis_info info;
   vorbis_info_init(&info);
   if (vorbis_encode_init_vbr(&info, channels, rate, 0.3f) != 0)
@@ -48,7 +48,6 @@ std::string EncodeOgg(int channels, int rate, const std::vector<int16_t>& pcm, i
   ogg_page page;
   while (ogg_stream_flush(&stream, &page)) Append(out, page);
 
-  const size_t frames = pcm.size() / channels;
   size_t done = 0;
   bool finished = false;
   while (!finished) {
@@ -58,7 +57,7 @@ std::string EncodeOgg(int channels, int rate, const std::vector<int16_t>& pcm, i
     } else {
       float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(chunk));
       for (size_t i = 0; i < chunk; ++i)
-        for (int c = 0; c < channels; ++c) buffer[c][i] = pcm[(done + i) * channels + c] / 32768.0f;
+        for (int c = 0; c < channels; ++c) buffer[c][i] = sample(done + i, c);
       vorbis_analysis_wrote(&dsp, static_cast<int>(chunk));
       done += chunk;
     }
@@ -81,6 +80,20 @@ std::string EncodeOgg(int channels, int rate, const std::vector<int16_t>& pcm, i
   vorbis_comment_clear(&comment);
   vorbis_info_clear(&info);
   return out;
+}
+
+}  // namespace
+
+std::string EncodeOgg(int channels, int rate, const std::vector<int16_t>& pcm, int serial) {
+  return Encode(
+      channels, rate, pcm.size() / channels,
+      [&](size_t frame, int channel) { return pcm[frame * channels + channel] / 32768.0f; },
+      serial);
+}
+
+std::string EncodeSilence(int channels, int rate, size_t frames, int serial) {
+  return Encode(
+      channels, rate, frames, [](size_t, int) { return 0.0f; }, serial);
 }
 
 }  // namespace fixtures

@@ -2,6 +2,7 @@
 // binary fixtures.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,5 +14,7 @@ std::vector<int16_t> Tone(int channels, int rate, int frames, double amplitude =
 
 // One complete logical stream.
 std::string EncodeOgg(int channels, int rate, const std::vector<int16_t>& pcm, int serial = 1);
+// A stream of frames of silence, made without holding them: long clips that are small files.
+std::string EncodeSilence(int channels, int rate, size_t frames, int serial = 1);
 
 }  // namespace fixtures

@@ -3,6 +3,8 @@
 #include <QtTest/QTest>
 
 #include "graphics/direct_graphics.h"
+#include "resources/texts.h"
+#include "sound/sound_budget.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -124,6 +126,56 @@ TEST_F(Slots, DeleteKeyOnAPlayingSoundStopsAndReleasesIt) {
   EXPECT_EQ(Line(ids::kSoundList, 12), "[12-攻撃]--設定なし--");
   EXPECT_EQ(editor.sounds[12].voice.cursor, nullptr);
   EXPECT_EQ(sounds.LiveReferences(), 2);  // only the primary buffer and listener stay
+}
+
+// Clips added through the open-file dialog or dropped on the list count against the pilot's
+// one sound budget (made small here): the clip that would pass it is refused with the message
+// of a refused sound buffer, and emptying or refilling a slot gives its clip's share back.
+TEST_F(Slots, AddedAndDroppedClipsShareThePilotsSoundBudget) {
+  SoundBudget& budget = SoundBudget::Pilot();
+  budget.SetLimit(200000);
+  const std::string dsFailed = Utf8(texts::T().dsSecondaryFailed);
+  auto refusals = [&] {
+    size_t n = 0;
+    for (const auto& shown : modal.messages) n += Utf8(shown.text) == dsFailed;
+    return n;
+  };
+  auto drop = [&](int line, const std::string& name) {
+    DropFiles(*dialog, ids::kSoundList, line, {folder / name});
+    windows.ProcessPendingEvents();
+  };
+  // One second of 22.05 kHz stereo: 88200 bytes; the large clip five times that.
+  ASSERT_TRUE(fixtures::MakeOgg(folder / "a.ogg", 2, 22050, 1.0, 1));
+  ASSERT_TRUE(fixtures::MakeOgg(folder / "large.ogg", 2, 22050, 5.0, 2));
+  ASSERT_TRUE(fixtures::MakeOgg(folder / "b.ogg", 2, 22050, 1.0, 3));
+
+  AddSounds(0, {"a.ogg", "large.ogg", "b.ogg"});
+  EXPECT_EQ(refusals(), 1u);
+  EXPECT_NE(editor.sounds[0].voice.cursor, nullptr);
+  EXPECT_EQ(editor.sounds[1].voice.cursor, nullptr);
+  // The refused clip's slot keeps its file, as when the device refuses a buffer.
+  EXPECT_EQ(Line(ids::kSoundList, 1).rfind("[01]large.ogg - ", 0), 0u);
+  EXPECT_TRUE(editor.sounds[1].HoldsFile());
+  EXPECT_NE(editor.sounds[2].voice.cursor, nullptr);
+  EXPECT_EQ(budget.Used(), 2 * 88200u);
+
+  drop(5, "b.ogg");  // a third second would pass the budget
+  EXPECT_EQ(refusals(), 2u);
+  EXPECT_EQ(editor.sounds[5].voice.cursor, nullptr);
+  EXPECT_EQ(budget.Used(), 2 * 88200u);
+
+  SelectListLine(*dialog, ids::kSoundList, 0);
+  PressKey(*dialog, ids::kSoundList, Qt::Key_Delete);  // emptied: its share goes back
+  EXPECT_EQ(budget.Used(), 88200u);
+  drop(5, "b.ogg");
+  EXPECT_NE(editor.sounds[5].voice.cursor, nullptr);
+  AddSounds(2, {"a.ogg"});  // refilled: the clip it held gives its share to the new one
+  EXPECT_NE(editor.sounds[2].voice.cursor, nullptr);
+  EXPECT_EQ(refusals(), 2u);
+  EXPECT_EQ(budget.Used(), 2 * 88200u);
+  editor.ClearPilot();
+  EXPECT_EQ(budget.Used(), 0u);
+  budget.SetLimit(kPilotSoundBudget);
 }
 
 TEST_F(Slots, BoxesShowPicturesAtTheirSizes) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/cp932.h"
+#include "sound/sound_budget.h"
 #include "tests/sound/ogg_fixtures.h"
 
 namespace {
@@ -220,6 +223,62 @@ TEST_F(DecodeOgg, ClaimedLengthBeyondTheDataTakesOnlyTheDecodedSize) {
   EXPECT_LE(clip->HeldBytes(), 46 + clip->total + 4096);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);  // kB: far below the claim
   ExpectSameFacts(ogg, clip);
+}
+
+// A clip decoded against a budget reserves what it decodes before decoding it: a long clip
+// against a small budget stops where the budget runs out, long before its end, keeps nothing
+// and holds nothing afterwards; a mono clip counts twice, as the mixer holds it as stereo.
+TEST_F(DecodeOgg, ABudgetStopsTheDecodingWhereItRunsOut) {
+  constexpr uint64_t kLimit = 512 << 10;
+  for (int channels : {2, 1}) {
+    SCOPED_TRACE(channels);
+    // Twenty seconds of silence: a small file, 1.7 MB of stereo PCM.
+    const std::string ogg = fixtures::EncodeSilence(channels, 22050, 20 * 22050);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(ogg.data());
+    SoundBudget budget(kLimit);
+    const auto clip = DecodeOggData(bytes, ogg.size(), &budget);
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->overBudget);
+    EXPECT_EQ(clip->bytes, nullptr);
+    EXPECT_EQ(clip->reservation.Bytes(), 0u);
+    // What was decoded fits the budget; decoding went on until it was (nearly) used up.
+    EXPECT_LE(HeldSoundBytes(uint16_t(channels), clip->total), kLimit);
+    EXPECT_GT(HeldSoundBytes(uint16_t(channels), clip->total), kLimit / 2);
+    EXPECT_LE(budget.Peak(), kLimit);
+    EXPECT_EQ(budget.Used(), 0u);
+
+    // The same clip whole under a budget just as large as it holds.
+    const auto whole = DecodeOggData(bytes, ogg.size());
+    ASSERT_TRUE(whole);
+    const uint64_t held = HeldSoundBytes(uint16_t(channels), whole->total);
+    EXPECT_EQ(whole->total, 20u * 22050 * 2 * channels);
+    SoundBudget exact(held);
+    auto kept = DecodeOggData(bytes, ogg.size(), &exact);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->overBudget);
+    EXPECT_EQ(kept->total, whole->total);
+    EXPECT_EQ(kept->reservation.Bytes(), held);
+    EXPECT_EQ(exact.Used(), held);
+    kept.reset();  // the clip goes, and what it held with it
+    EXPECT_EQ(exact.Used(), 0u);
+  }
+}
+
+// Moving a clip out gives its pages back as they are copied: what is copied is the PCM, and
+// the clip reads as zeros afterwards.
+TEST_F(DecodeOgg, MovingTheClipOutGivesItsPagesBack) {
+  auto clip = Decode(EncodeOgg(2, 44100, Tone(2, 44100, 300000)));
+  ASSERT_TRUE(clip);
+  const std::vector<uint8_t> pcm(clip->bytes.get() + 46, clip->bytes.get() + 46 + clip->total);
+  std::vector<uint8_t> moved(clip->total + 8, 0xEE);
+  EXPECT_EQ(clip->MoveOut(moved.data(), clip->total + 8), clip->total);
+  EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), moved.begin()));
+  EXPECT_EQ(moved[clip->total], 0xEE);  // no more than the PCM
+  // Every whole page of the block is given back; only the last, partly copied page may stay.
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t released = (46 + clip->total) / page * page;
+  EXPECT_TRUE(std::all_of(clip->bytes.get(), clip->bytes.get() + released,
+                          [](uint8_t b) { return b == 0; }));
 }
 
 TEST(WaveSource, ReadCopiesFromTheStartAtMostTheSize) {

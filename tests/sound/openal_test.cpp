@@ -146,6 +146,49 @@ TEST_F(OpenAlTest, StopKeepsThePositionAndPlayStartsOver) {
   EXPECT_EQ(*std::min_element(rendered.begin(), rendered.end()), 0.0f);
 }
 
+// OpenAL keeps its own copy of what a buffer holds, so the layer keeps none: a staging area
+// lives only from a Lock to its Unlock. A buffer locked again starts from silence outside what
+// is written.
+TEST_F(OpenAlTest, TheSamplesAreHeldOnceByOpenAlAndStagedOnlyWhileLocked) {
+  manager.SetDeviceSystem(&loopback);
+  ASSERT_TRUE(manager.Init(&owner));
+  manager.SetVolume(0, 100);
+  const int rate = OpenAlSoundSystem::kLoopbackRate;
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    const std::string path = fixtures::WriteFile(
+        dir.File("clip.ogg"),
+        fixtures::EncodeOgg(channels, rate, fixtures::Tone(channels, rate, rate / 4)));
+    ASSERT_TRUE(voice.LoadOggFile(path, false, 1));
+    EXPECT_EQ(loopback.StagedBytes(), 0u);
+    voice.Release();
+  }
+
+  const std::string path = fixtures::WriteFile(
+      dir.File("clip.ogg"), fixtures::EncodeOgg(2, rate, fixtures::Tone(2, rate, 8192)));
+  const auto clip = DecodeOggFile(path);
+  ASSERT_TRUE(clip);
+  ASSERT_TRUE(voice.LoadOggFile(path, false, 0));
+  SoundBuffer* buffer = voice.cursor->buffer;
+  const auto* pcm = reinterpret_cast<const int16_t*>(clip->bytes.get() + 46);
+  // Locked again for its first half only: staged while locked, silence after it once played.
+  void* region1 = nullptr;
+  void* region2 = nullptr;
+  uint32_t bytes1 = 0, bytes2 = 0;
+  ASSERT_TRUE(Succeeded(buffer->Lock(0, clip->total / 2, &region1, &bytes1, &region2, &bytes2, 0)));
+  EXPECT_EQ(loopback.StagedBytes(), clip->total);
+  std::memcpy(region1, pcm, bytes1);
+  ASSERT_TRUE(Succeeded(buffer->Unlock(region1, bytes1, region2, bytes2)));
+  EXPECT_EQ(loopback.StagedBytes(), 0u);
+  ASSERT_NE(voice.Play(0, false), nullptr);
+  std::vector<float> rendered(8192 * 2);
+  ASSERT_TRUE(loopback.Render(rendered.data(), 8192));
+  for (size_t i = 0; i < 4096 * 2; ++i)
+    ASSERT_NEAR(rendered[i], pcm[i] / 32768.0, 1e-4) << "sample " << i;
+  for (size_t i = 4096 * 2; i < rendered.size(); ++i) ASSERT_EQ(rendered[i], 0.0f) << i;
+  EXPECT_TRUE(modal.messages.empty());
+}
+
 // The default output: a silent device where the null back end is chosen (a test of its own),
 // and the no-device path on a machine without a sound card.
 TEST_F(OpenAlTest, DefaultDeviceOpensOrReportsThatThereIsNone) {

@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
+#include "sound/sound_budget.h"
 #include "sound/sound_manager.h"
 #include "sound/testing/test_sound_device.h"
 #include "tests/sound/ogg_fixtures.h"
@@ -295,6 +296,50 @@ TEST_F(SoundTest, AfterShutdownVoicesMakeNoPlatformCall) {
   }
   EXPECT_EQ(Since(before), Log{});
   ASSERT_TRUE(manager.Init(&owner));
+}
+
+// A clip decoded against a budget: the voice takes over what it holds of the budget and gives
+// it back on Release; a clip the budget refused fails as a buffer the device cannot make (the
+// same message), with no device call, and leaves the voice as it was.
+TEST_F(SoundTest, ClipsHoldTheirBudgetInTheVoiceAndARefusedOneFailsAsAnUnmadeBuffer) {
+  const std::string small = fixtures::EncodeOgg(2, 22050, fixtures::Tone(2, 22050, 5000));
+  const std::string large = fixtures::EncodeSilence(1, 22050, 10 * 22050);
+  auto decode = [](const std::string& ogg, SoundBudget& budget) {
+    return DecodeOggData(reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size(), &budget);
+  };
+  SoundBudget budget(256 << 10);
+  // Nothing holds a share of the budget once it goes, however the test ends.
+  struct ReleaseFirst {
+    Voice& voice;
+    ~ReleaseFirst() {
+      voice.Release();
+      voice.reservations.clear();
+    }
+  } releaseFirst{voice};
+  ASSERT_TRUE(voice.LoadClip(decode(small, budget), false, 1));
+  EXPECT_EQ(budget.Used(), 20000u);
+  ASSERT_EQ(voice.reservations.size(), 1u);
+  EXPECT_EQ(voice.reservations[0].Bytes(), 20000u);
+  EXPECT_EQ(system.Data("b2").size(), 20000u);
+  EXPECT_TRUE(modal.messages.empty());
+
+  const auto nodesBefore = Nodes();
+  const size_t before = system.log.size();
+  auto refused = decode(large, budget);
+  ASSERT_TRUE(refused);
+  ASSERT_TRUE(refused->overBudget);
+  EXPECT_FALSE(voice.LoadClip(std::move(refused), false, 1));
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].text, texts::T().dsSecondaryFailed);
+  EXPECT_EQ(modal.messages[0].caption, texts::T().soundError);
+  EXPECT_EQ(modal.messages[0].owner, nullptr);
+  EXPECT_EQ(Since(before), Log{});
+  EXPECT_EQ(Nodes(), nodesBefore);
+  EXPECT_EQ(budget.Used(), 20000u);
+
+  voice.Release();
+  EXPECT_EQ(budget.Used(), 0u);
+  EXPECT_TRUE(voice.reservations.empty());
 }
 
 // Notices opens of one file.

@@ -1,0 +1,99 @@
+// bench_memory_editor DIR: the editor as it runs (the real dialog offscreen, the software
+// graphics device, OpenAL Soft with the back end the environment chooses) opens DIR/pilot.spt
+// from the menu until painted, once, in a fresh process. Prints one "name value" line each:
+//   base      resident bytes before the open (the editor started, nothing open)
+//   peak      the process's peak resident bytes (VmHWM: its max RSS, start-up included)
+//   after     resident bytes once the open is over
+//   loaded    sound slots that play (buffers made)
+//   refused   sound slots that hold their file but no buffers
+//   messages  message boxes shown with the text of a refused sound buffer
+//   held      bytes the pilot's clips hold of its sound budget afterwards
+//   budget    the budget's limit in bytes
+//   seconds   the open's wall time
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/application.h"
+#include "bench/common/settle_and_time.h"
+#include "editor/main_dialog.h"
+#include "pilot/pilot_editor.h"
+#include "platform/cp932.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/qt/testing/qt_test_driver.h"
+#include "platform/testing/recording_modal_host.h"
+#include "resources/texts.h"
+#include "sound/sound_budget.h"
+
+namespace {
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when missing.
+uint64_t StatusBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, field.size() + 1, field + ":") == 0) {
+      return std::strtoull(line.c_str() + field.size() + 1, nullptr, 10) * 1024;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bench_memory_editor DIR\n");
+    return 2;
+  }
+  // The open makes the pilot's folder current: the path must stand on its own.
+  const auto folder = cp932::FromNativePath(std::filesystem::absolute(argv[1]).string());
+  if (!folder) return 2;
+  QApplication application(argc, argv);
+  QtWindowSystem windows;
+  RecordingModalHost modal;
+  SetCurrentWindowSystem(&windows);
+  SetModalHost(&modal);
+  PilotEditor& editor = PilotEditor::Instance();
+  std::unique_ptr<Dialog> dialog = windows.CreateDialogFromTemplate("MAINDLG", MainDlgProc);
+  if (!dialog) return 1;
+  StartSound(&dialog->Self());
+  Settle();
+
+  const uint64_t base = StatusBytes("VmRSS");
+  modal.openAnswers.push_back(OpenFileChoice{*folder, {"pilot.spt"}});
+  const double seconds = Seconds([&] {
+    qt_test_driver::ChooseMenuItem(*dialog, ids::kMenuOpen);
+    Settle();
+  });
+  const uint64_t peak = StatusBytes("VmHWM");
+  const uint64_t after = StatusBytes("VmRSS");
+  int loaded = 0, refused = 0, messages = 0;
+  for (int i = 0; i < editor.soundCount; ++i) {
+    SoundEntry& entry = editor.sounds[i];
+    if (entry.voice.buffers.Count() > 0) {
+      ++loaded;
+    } else if (entry.HoldsFile()) {
+      ++refused;
+    }
+  }
+  for (const auto& shown : modal.messages) messages += shown.text == texts::T().dsSecondaryFailed;
+  std::printf("base %llu\npeak %llu\nafter %llu\nloaded %d\nrefused %d\nmessages %d\n",
+              static_cast<unsigned long long>(base), static_cast<unsigned long long>(peak),
+              static_cast<unsigned long long>(after), loaded, refused, messages);
+  std::printf("held %llu\nbudget %llu\nseconds %.3f\n",
+              static_cast<unsigned long long>(SoundBudget::Pilot().Used()),
+              static_cast<unsigned long long>(SoundBudget::Pilot().Limit()), seconds);
+  std::fflush(stdout);
+
+  editor.ClearPilot();
+  dialog->Destroy();
+  Settle();
+  ShutdownFrame();
+  SetModalHost(nullptr);
+  return 0;
+}
