@@ -35,7 +35,8 @@ int RunEditor(WindowSystem& windows, const std::optional<DroppedFile>& startPilo
   if (startPilot) PilotEditor::Instance().OpenPilotPath(*startPilot);
   // Timer resolution: the monotonic clock and nanosleep already work at 1 ms here.
   system.scene = std::make_unique<PreviewScene>();
-  int exitCode = RunMessageLoop(windows, system);
+  int exitCode =
+      RunMessageLoop(windows, system, [] { PilotEditor::Instance().EndWithoutAsking(); });
   ShutdownFrame();
   return exitCode;
 }

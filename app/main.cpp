@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "platform/end_request.h"
 #include "platform/modal.h"
 #include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_modal_host.h"
@@ -16,6 +17,9 @@
 #include "platform/settings.h"
 
 int main(int argc, char** argv) {
+  // A logout or shutdown ends the editor through its loop and shutdown order, from the start.
+  if (!end_request::Catch())
+    std::fprintf(stderr, "pilot-editor: cannot catch the system's end requests\n");
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   bool offscreen = platform && std::string(platform) == "offscreen";
   if (!offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {

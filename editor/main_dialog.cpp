@@ -133,6 +133,12 @@ intptr_t PilotEditor::DlgProc(Dialog& window, uint32_t message, uintptr_t wparam
   }
 }
 
+void PilotEditor::EndWithoutAsking() {
+  BeforeEndingUnasked();
+  // kDestroy posts the quit, as after the end command's yes.
+  if (dialog) dialog->Destroy();
+}
+
 AnimationStep* PilotEditor::SelectedStep() {
   const int animation = animationList.GetCurSel();
   const int step = stepList.GetCurSel();

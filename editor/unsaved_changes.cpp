@@ -53,6 +53,8 @@ bool PilotEditor::HasUnsavedChanges() const { return StateOf(*this) != unchanged
 
 void PilotEditor::MarkUnchanged() { unchangedState = StateOf(*this); }
 
+void PilotEditor::BeforeEndingUnasked() {}
+
 bool PilotEditor::MayDiscardChanges(const std::string& question) {
   if (!HasUnsavedChanges()) return true;
   return ShowMessage(&dialog->Self(), question, texts::T().confirm, MbButtons::YesNo,

@@ -81,6 +81,12 @@ class PilotEditor {
   // of the start), and taking the present pilot as that point.
   bool HasUnsavedChanges() const;
   void MarkUnchanged();
+  // Ends the editor as the end command does after a yes, without its question: the operating
+  // system asked the program to end (a logout, a shutdown) and nobody can answer now.
+  void EndWithoutAsking();
+  // Runs first when the editor ends without asking: the one moment where unsaved changes can
+  // still be kept. Nothing is kept yet; the recovery copy is to be written here.
+  void BeforeEndingUnasked();
   // The Delete key of the picture and sound lists, seen before the list handles it.
   void PictureListKey(int virtualKey);
   void SoundListKey(int virtualKey);

@@ -19,6 +19,7 @@
 #include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window_gone.h"
 
 using resources::ControlKind;
 namespace style = resources::style;
@@ -160,6 +161,9 @@ QtDialog::QtDialog(const resources::DialogTemplate& t, DialogProc proc, QtDialog
     if (!t.menuName.empty()) BuildMenu(frame, t.menuName);
     top_ = frame;
     self_ = std::make_unique<QtWindow>(frame, area);
+    // A window that went without Destroy is destroyed all the same: the procedure learns of
+    // it as always, by kDestroy, and nothing is left running without a window.
+    gone_ = std::make_unique<WindowGoneWatch>(frame, [this] { Destroy(); });
   }
   for (const resources::ControlTemplate& control : t.controls) {
     QWidget* widget = CreateControl(control, area, base);
@@ -176,6 +180,7 @@ QtDialog::QtDialog(const resources::DialogTemplate& t, DialogProc proc, QtDialog
 }
 
 QtDialog::~QtDialog() {
+  gone_.reset();
   children_.clear();
   if (top_) delete top_.data();
 }
@@ -567,6 +572,7 @@ void QtDialog::PostClose() {
 void QtDialog::Destroy() {
   if (destroying_ || destroyed_) return;
   destroying_ = true;
+  gone_.reset();
   Send(msg::kDestroy);
   for (auto& child : children_) child->Destroy();
   destroyed_ = true;

@@ -13,6 +13,7 @@
 
 #include "platform/dialog.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/window_gone.h"
 #include "resources/dialog_templates.h"
 
 class QAction;
@@ -99,7 +100,8 @@ class QtDialog : public Dialog {
   std::map<int, Control> controls_;
   std::map<int, QPointer<QAction>> menuActions_;
   std::vector<std::unique_ptr<QtDialog>> children_;
-  int programChanges_ = 0;  // > 0 while the program changes a list or combo
+  std::unique_ptr<WindowGoneWatch> gone_;  // top-level windows only
+  int programChanges_ = 0;                 // > 0 while the program changes a list or combo
   bool paintQueued_ = false;
   bool destroying_ = false;
   bool destroyed_ = false;

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "platform/end_request.h"
 #include "platform/qt/file_dialog_options.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window.h"
@@ -69,11 +70,13 @@ void RefuseNames(Window* owner, const QStringList& names) {
 
 MbResult QtModalHost::MessageBox(Window* owner, const std::string& text, const std::string& caption,
                                  MbButtons buttons, MbIcon icon) {
+  if (end_request::Pending()) return buttons == MbButtons::Ok ? MbResult::Ok : MbResult::No;
   return ShowBox(TopLevelWidgetOf(owner), qt_text::FromCp932(text), qt_text::FromCp932(caption),
                  buttons, icon);
 }
 
 std::optional<OpenFileChoice> QtModalHost::OpenFiles(const OpenFileRequest& request) {
+  if (end_request::Pending()) return std::nullopt;
   QFileDialog dialog(TopLevelWidgetOf(request.owner), qt_text::FromCp932(request.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -94,6 +97,7 @@ std::optional<OpenFileChoice> QtModalHost::OpenFiles(const OpenFileRequest& requ
 
 std::optional<std::string> QtModalHost::PickFolder(Window* owner, const std::string& title,
                                                    const std::string& startFolder) {
+  if (end_request::Pending()) return std::nullopt;
   QFileDialog dialog(TopLevelWidgetOf(owner), qt_text::FromCp932(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::ShowDirsOnly);

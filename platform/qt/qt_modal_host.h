@@ -1,4 +1,6 @@
-// Message boxes, the open-file dialog and the folder picker as real Qt dialogs.
+// Message boxes, the open-file dialog and the folder picker as real Qt dialogs. Once the
+// operating system asked the program to end (platform/end_request.h) none is shown: a box
+// answers as its cancel would, the dialogs as cancelled.
 #pragma once
 
 #include "platform/modal.h"

@@ -5,11 +5,18 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "app/application.h"
 #include "app/frame/system_manager.h"
 #include "graphics/direct_graphics.h"
+#include "platform/end_request.h"
+#include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_settings.h"
 #include "platform/settings.h"
@@ -273,6 +280,48 @@ TEST_F(CommandLine, APilotNamedAtStartIsOpenedBeforeTheLoopRuns) {
   EXPECT_EQ(MessageText(0), "終了しますか？");
   EXPECT_EQ(editor.pilot.name, "Start");
   EXPECT_EQ(editor.pilot.animations[0][0].wait, 9);
+}
+
+// A logout or shutdown (SIGTERM, SIGHUP) and a window gone from outside end the editor through
+// its loop and shutdown order with exit code 0, without the question: nobody could answer it,
+// not even with changes unsaved.
+TEST_F(CommandLine, AnEndRequestOrAWindowGoneEndsTheEditorWithoutAsking) {
+  const struct {
+    const char* what;
+    std::function<void(QWidget* window)> end;
+  } cases[] = {
+      {"SIGTERM", [](QWidget*) { ::raise(SIGTERM); }},
+      {"SIGHUP", [](QWidget*) { ::raise(SIGHUP); }},
+      {"window deleted", [](QWidget* window) { delete window; }},
+      {"native window destroyed", [](QWidget* window) { window->windowHandle()->destroy(); }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(end_request::Catch());
+    QtWindowSystem run;  // a loop of its own: the fixture's has its quit posted already
+    SetCurrentWindowSystem(&run);
+    SoundManager::Instance().Shutdown();
+    editor.ClearPilot();
+    modal.messages.clear();
+    std::optional<bool> windowBeforeDevices;
+    QTimer::singleShot(0, [&] {
+      editor.pilot.name = "Changed";
+      ASSERT_TRUE(editor.HasUnsavedChanges());
+      QWidget* window = Of(*editor.dialog).TopWidget();
+      // The end command's order: the window goes, the loop ends, then the devices.
+      QObject::connect(window, &QObject::destroyed,
+                       [&] { windowBeforeDevices = DirectGraphics::Instance().device != nullptr; });
+      c.end(window);
+    });
+    QTimer stuck;  // a loop that does not end fails the case instead of hanging the test
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [&] { run.PostQuitMessage(-1); });
+    stuck.start(5000);
+    EXPECT_EQ(RunEditor(run), 0) << c.what;
+    EXPECT_TRUE(modal.messages.empty()) << c.what << ": " << MessageText(0);
+    EXPECT_EQ(windowBeforeDevices, true) << c.what;
+    SetCurrentWindowSystem(&windows);
+    end_request::Release();
+  }
 }
 
 TEST_F(CommandLine, APathThatNamesNoPilotIsReported) {

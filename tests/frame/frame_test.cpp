@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
 #include <vector>
 
 #include "app/application.h"
+#include "app/frame/message_loop.h"
 #include "app/frame/system_manager.h"
 #include "graphics/direct_graphics.h"
 #include "graphics/testing/memory_window.h"
 #include "graphics/testing/test_device.h"
+#include "platform/end_request.h"
 #include "platform/testing/recording_modal_host.h"
+#include "platform/window_system.h"
 #include "resources/texts.h"
 #include "sound/sound_manager.h"
 #include "sound/testing/test_sound_device.h"
@@ -104,6 +109,48 @@ TEST_F(Frame, NoTickWhileTheDeviceStaysLost) {
   EXPECT_EQ(graphics.deviceLost, 0);
   EXPECT_EQ(scene->ticks, 1);
   EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{13});
+}
+
+// A window system without events, where the operating system asks the program to end while
+// the loop pumps for the requestAt-th time.
+class RequestedEnd : public WindowSystem {
+ public:
+  std::unique_ptr<Dialog> CreateDialogFromTemplate(const std::string&, DialogProc) override {
+    return nullptr;
+  }
+  bool ProcessPendingEvents() override {
+    if (++pumps == requestAt) ::raise(SIGTERM);
+    if (pumps > 1000) PostQuitMessage(-1);  // a loop that does not end fails, never hangs
+    return false;
+  }
+  void PostQuitMessage(int exitCode) override {
+    if (!quit) quit = exitCode;
+  }
+  std::optional<int> QuitCode() const override { return quit; }
+
+  int pumps = 0;
+  int requestAt = 5;
+  std::optional<int> quit;
+};
+
+// The request is taken between frames: the handler runs once, and the loop ends with the
+// code it posted, or 0.
+TEST_F(Frame, AnEndRequestEndsTheLoopThroughItsHandlerOnce) {
+  for (std::optional<int> posted : {std::optional<int>(3), std::optional<int>()}) {
+    ASSERT_TRUE(end_request::Catch());
+    RequestedEnd windows;
+    TimedScene* scene = UseScene(4);
+    int handled = 0;
+    int code = RunMessageLoop(windows, system, [&] {
+      ++handled;
+      if (posted) windows.PostQuitMessage(*posted);
+    });
+    EXPECT_EQ(code, posted.value_or(0));
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(scene->ticks, 4);  // a frame after each pump before the request, none after
+    EXPECT_EQ(windows.pumps, 6);
+    end_request::Release();
+  }
 }
 
 // Records what was still alive when the scene went away.

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
+#include <functional>
 
 #include "dialog_fixture.h"
 #include "platform/cp932.h"
@@ -275,6 +277,44 @@ TEST_F(DialogTest, DestroyFromTheCloseRequestDeliversDestroyOnceToDialogAndChild
   Settle();
   EXPECT_EQ(Count(msg::kDestroy), 1);
   EXPECT_EQ(Count(msg::kClose), 1);
+}
+
+// A window gone without Destroy (deleted elsewhere, or its native window destroyed, as any X11
+// client may do) is destroyed all the same: the dialog and its child are told once, so the
+// editor ends instead of running on without a window. A native window remade at once is not
+// gone.
+TEST_F(DialogTest, AWindowGoneFromOutsideIsDestroyedAllTheSame) {
+  const struct {
+    const char* how;
+    std::function<void(QWidget*)> take;
+    bool gone;
+  } cases[] = {
+      {"widget deleted", [](QWidget* top) { delete top; }, true},
+      {"native window destroyed", [](QWidget* top) { top->windowHandle()->destroy(); }, true},
+      {"native window remade",
+       [](QWidget* top) {
+         top->windowHandle()->destroy();
+         top->windowHandle()->create();
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    dialog.reset();
+    received.clear();
+    SetUp();
+    int childDestroys = 0;
+    dialog->CreateChild("D3DDLG", [&](Dialog&, uint32_t message, uintptr_t, intptr_t) -> intptr_t {
+      childDestroys += message == msg::kDestroy;
+      return 0;
+    });
+    QPointer<QWidget> top = driver::Of(*dialog).TopWidget();
+    c.take(top);
+    Settle();
+    EXPECT_EQ(Count(msg::kDestroy), c.gone ? 1 : 0) << c.how;
+    EXPECT_EQ(childDestroys, c.gone ? 1 : 0) << c.how;
+    EXPECT_EQ(dialog->IsDestroyed(), c.gone) << c.how;
+    EXPECT_EQ(top.isNull(), c.gone) << c.how;
+  }
 }
 
 TEST_F(DialogTest, PaintArrivesAfterTheWidgetsAndPresentingInItDoesNotRepaintForever) {

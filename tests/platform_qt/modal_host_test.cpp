@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -13,12 +14,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <functional>
 
 #include "platform/cp932.h"
+#include "platform/end_request.h"
 #include "platform/qt/qt_modal_host.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_translation.h"
+#include "platform/qt/qt_window_system.h"
 #include "resources/texts.h"
 
 namespace {
@@ -80,6 +84,52 @@ TEST(QtModalHost, EmptyCaptionShowsABlankTitleAndButtonsHaveNoIcons) {
   EXPECT_FALSE(caption.isEmpty());
   EXPECT_TRUE(caption.trimmed().isEmpty()) << caption.toStdString();
   EXPECT_FALSE(anyIcon);
+}
+
+// Once the operating system asked the program to end, the open box is cancelled and no dialog
+// opens after it: nobody is there to answer.
+TEST(QtModalHost, AnEndRequestCancelsTheOpenBoxAndShowsNoOther) {
+  QtWindowSystem windows;  // wakes the box's own loop on the request
+  QtModalHost host;
+  ASSERT_TRUE(end_request::Catch());
+  int opened = 0;
+  // Every dialog that opens is counted, the first one met by the request. One still open
+  // after a while is answered by a person (a box with yes, a dialog with cancel), so a dialog
+  // the request left open fails the test instead of hanging it.
+  QTimer watch;
+  QElapsedTimer openFor;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (!openFor.isValid()) {
+      openFor.start();
+      if (++opened == 1) ::raise(SIGTERM);
+    } else if (openFor.elapsed() > 3000) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        box->button(QMessageBox::Yes)->click();
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      }
+    }
+  });
+  watch.start(5);
+  auto watched = [&](auto show) {
+    openFor.invalidate();
+    return show();
+  };
+  auto ask = [&] {
+    return host.MessageBox(nullptr, cp932::Literal("終了しますか？"), cp932::Literal("確認"),
+                           MbButtons::YesNo, MbIcon::Question);
+  };
+  EXPECT_EQ(watched(ask), MbResult::No);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(watched(ask), MbResult::No);
+  OpenFileRequest request;
+  request.title = "Open";
+  EXPECT_EQ(watched([&] { return host.OpenFiles(request); }), std::nullopt);
+  EXPECT_EQ(watched([&] { return host.PickFolder(nullptr, "Save", ""); }), std::nullopt);
+  EXPECT_EQ(opened, 1);
+  end_request::Release();
 }
 
 class OpenFilesTest : public ::testing::Test {

@@ -1,0 +1,26 @@
+// Requests of the operating system to end the program (a logout, a shutdown, `kill`). Caught,
+// they only set a flag: the main loop then ends the program through its own shutdown order
+// instead of the process vanishing mid-way. One implementation per operating system
+// (end_request_posix.cpp: SIGTERM and SIGHUP).
+#pragma once
+
+namespace end_request {
+
+// From now on a request sets the flag instead of ending the program. A second request of the
+// same kind ends it at once, as without this, should the orderly end hang. False when the
+// requests cannot be caught.
+bool Catch();
+
+// Whether a request came since Catch. Safe from any thread.
+bool Pending();
+
+// Something an event loop can wait on, ready to read once a request came (and staying ready
+// until Drain): on POSIX systems the read end of a pipe. -1 where there is none.
+int WakeDescriptor();
+// Empties WakeDescriptor, so that a loop waiting on it sleeps again; Pending stays as it is.
+void Drain();
+
+// Back to the system's own handling, the flag cleared (tests).
+void Release();
+
+}  // namespace end_request

@@ -1,0 +1,99 @@
+#include "tests/app/editor_process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> Environment(const std::map<std::string, std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string line(*entry);
+    if (!changes.count(line.substr(0, line.find('=')))) env.push_back(line);
+  }
+  for (const auto& [name, value] : changes) env.push_back(name + "=" + value);
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+std::string EditorProgram() { return PILOT_EDITOR; }
+
+EditorProcess::EditorProcess(const std::vector<std::string>& arguments,
+                             const std::map<std::string, std::string>& env) {
+  std::vector<std::string> argv{EditorProgram()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> envp = Environment(env);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGHUP);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  if (posix_spawn(&pid_, argv[0].c_str(), nullptr, &attributes, Pointers(argv).data(),
+                  Pointers(envp).data()) != 0)
+    pid_ = -1;
+  posix_spawnattr_destroy(&attributes);
+}
+
+EditorProcess::~EditorProcess() {
+  if (pid_ <= 0) return;
+  ::kill(-pid_, SIGKILL);
+  if (!reaped_) ::waitpid(pid_, nullptr, 0);
+}
+
+bool EditorProcess::CatchesEndRequests(int timeoutMs) const {
+  const unsigned long long wanted = 1ull << (SIGTERM - 1) | 1ull << (SIGHUP - 1);
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("SigCgt:", 0) != 0) continue;
+      unsigned long long caught = 0;
+      std::istringstream(line.substr(7)) >> std::hex >> caught;
+      if ((caught & wanted) == wanted) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (Clock::now() < end);
+  return false;
+}
+
+int EditorProcess::WaitForExit(int timeoutMs) {
+  if (pid_ <= 0 || reaped_) return -1;
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      reaped_ = true;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (Clock::now() < end);
+  return -1;
+}
+
+bool EditorProcess::GroupAlive() const {
+  return pid_ > 0 && (::kill(-pid_, 0) == 0 || errno != ESRCH);
+}
