@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pilot/decode_pool.h"
 #include "files/current_folder.h"
+#include "pilot/decode_pool.h"
 #include "pilot/pilot_folder.h"
 #include "resources/texts.h"
 #include "sound/sound_budget.h"
