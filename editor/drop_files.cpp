@@ -104,11 +104,7 @@ void PilotEditor::DropFiles(const DroppedFiles& drop) {
                 t.error, MbButtons::Ok, MbIcon::Error);
   }
   if (files.empty()) return;
-  if (onPictures) {
-    FillSlots(SlotKind::Picture, drop.line, files);
-    RefreshPictureList();
-  } else {
-    FillSlots(SlotKind::Sound, drop.line, files);
-    RefreshSoundList();
-  }
+  const SlotKind kind = onPictures ? SlotKind::Picture : SlotKind::Sound;
+  FillSlots(kind, drop.line, files);
+  ShowFilledSlots(kind, drop.line);
 }

@@ -119,12 +119,7 @@ void PilotEditor::AddPictureFiles() {
   const int first = pictureList.GetCurSel();
   AddFiles(pictureList, pictureNameBuffer, folder_keys::kPictures, t.pictureDialogTitle,
            {{t.pictureFilter, "*.jpg;*.png"}, {t.allFilesFilter, "*.*"}}, SlotKind::Picture);
-  RefreshPictureList();
-  // The slot the fill started at stays selected and shown, so the box never shows what the
-  // slot held before.
-  pictureList.SetCurSel(first);
-  DrawPictureThumbnail();
-  RefreshStepCombos();
+  ShowFilledSlots(SlotKind::Picture, first);
 }
 
 void PilotEditor::AddSoundFiles() {
@@ -132,8 +127,20 @@ void PilotEditor::AddSoundFiles() {
   const int first = soundList.GetCurSel();
   AddFiles(soundList, soundNameBuffer, folder_keys::kSounds, t.soundDialogTitle,
            {{t.soundFilter, "*.ogg"}}, SlotKind::Sound);
-  RefreshSoundList();
-  soundList.SetCurSel(first);
+  ShowFilledSlots(SlotKind::Sound, first);
+}
+
+void PilotEditor::ShowFilledSlots(SlotKind kind, int first) {
+  // The slot the fill started at stays selected and shown, so the box never shows what the
+  // slot held before, and the step's combos name the new files.
+  if (kind == SlotKind::Picture) {
+    RefreshPictureList();
+    pictureList.SetCurSel(first);
+    DrawPictureThumbnail();
+  } else {
+    RefreshSoundList();
+    soundList.SetCurSel(first);
+  }
   RefreshStepCombos();
 }
 
@@ -167,7 +174,7 @@ void PilotEditor::OpenChosenPilot(const std::string& folder, const std::string& 
   RefreshPictureList();
   RefreshSoundList();
   DrawPictureThumbnail();
-  MarkUnchanged();
+  StartHistory();
   if (!opened.scriptRead) {
     ShowMessage(&dialog->Self(), texts::T().scriptUnreadable + "\n" + pilotNameBuffer,
                 texts::T().error, MbButtons::Ok, MbIcon::None);

@@ -26,6 +26,19 @@ bool SlotFile::TakeFileData(SlotFileRead&& file) {
   return file.read;
 }
 
+bool operator==(const SlotContent& a, const SlotContent& b) {
+  return a.fileData == b.fileData && a.fileSize == b.fileSize && a.fileMode == b.fileMode &&
+         a.fileName == b.fileName && a.directory == b.directory;
+}
+
+void SlotFile::SetContent(const SlotContent& content) {
+  directory = content.directory;
+  fileName = content.fileName;
+  fileSize = content.fileSize;
+  fileData = content.fileData;
+  fileMode = content.fileMode;
+}
+
 void SlotFile::ClearFile() {
   directory.clear();
   fileName.clear();
@@ -49,16 +62,30 @@ SlotDecode PictureEntry::Decoding() {
   return DecodingFor(DirectGraphics::Instance().device != nullptr);
 }
 
+namespace {
+
+void DecodePicture(const uint8_t* bytes, uint32_t size, SlotDecode decode, PictureRead& result) {
+  if (decode == SlotDecode::Whole) {
+    result.picture = Sprite::DecodePictureBytes(bytes, size);
+  } else if (ImageInfo info; decode == SlotDecode::Facts && ReadPictureInfo(bytes, size, &info)) {
+    result.facts = info;
+  }
+}
+
+void DecodeSound(const uint8_t* bytes, uint32_t size, SlotDecode decode, SoundRead& result) {
+  if (decode == SlotDecode::Whole) {
+    result.clip = DecodeOggData(bytes, size);
+  } else if (decode == SlotDecode::Facts) {
+    result.facts = SummarizeOggData(bytes, size);
+  }
+}
+
+}  // namespace
+
 PictureRead PictureEntry::Read(const std::string& path, SlotDecode decode) {
   PictureRead result;
   result.file = ReadSlotFile(path);
-  const uint8_t* bytes = result.file.data.get();
-  if (decode == SlotDecode::Whole) {
-    result.picture = Sprite::DecodePictureBytes(bytes, result.file.size);
-  } else if (ImageInfo info;
-             decode == SlotDecode::Facts && ReadPictureInfo(bytes, result.file.size, &info)) {
-    result.facts = info;
-  }
+  DecodePicture(result.file.data.get(), result.file.size, decode, result);
   return result;
 }
 
@@ -67,6 +94,16 @@ bool PictureEntry::Take(PictureRead&& read) {
   sprite.LoadDecoded(std::move(read.picture));
   facts = read.facts;
   return held;
+}
+
+void PictureEntry::Restore(const SlotContent& content) {
+  if (Content() == content) return;
+  Clear();
+  SetContent(content);
+  PictureRead decoded;
+  DecodePicture(fileData.get(), fileSize, Decoding(), decoded);
+  sprite.LoadDecoded(std::move(decoded.picture));
+  facts = decoded.facts;
 }
 
 void PictureEntry::Clear() {
@@ -84,11 +121,7 @@ SlotDecode SoundEntry::Decoding() {
 SoundRead SoundEntry::Read(const std::string& path, SlotDecode decode) {
   SoundRead result;
   result.file = ReadSlotFile(path);
-  if (decode == SlotDecode::Whole) {
-    result.clip = DecodeOggData(result.file.data.get(), result.file.size);
-  } else if (decode == SlotDecode::Facts) {
-    result.facts = SummarizeOggData(result.file.data.get(), result.file.size);
-  }
+  DecodeSound(result.file.data.get(), result.file.size, decode, result);
   return result;
 }
 
@@ -97,6 +130,16 @@ bool SoundEntry::Take(SoundRead&& read) {
   voice.LoadClip(read.clip, false, 0);
   facts = read.facts;
   return held;
+}
+
+void SoundEntry::Restore(const SlotContent& content) {
+  if (Content() == content) return;
+  Clear();
+  SetContent(content);
+  SoundRead decoded;
+  DecodeSound(fileData.get(), fileSize, Decoding(), decoded);
+  voice.LoadClip(decoded.clip, false, 0);
+  facts = decoded.facts;
 }
 
 void SoundEntry::Clear() {
