@@ -38,9 +38,10 @@ PilotSnapshot Take(const PilotEditor& editor, const PilotSnapshot* previous) {
                           ? previous->animations[a]
                           : std::make_shared<const StepSequence>(steps);
   }
-  s.pictures = previous && SameSlots(editor.pictures.get(), editor.pictureCount, *previous->pictures)
-                   ? previous->pictures
-                   : SlotsOf(editor.pictures.get(), editor.pictureCount);
+  s.pictures =
+      previous && SameSlots(editor.pictures.get(), editor.pictureCount, *previous->pictures)
+          ? previous->pictures
+          : SlotsOf(editor.pictures.get(), editor.pictureCount);
   s.sounds = previous && SameSlots(editor.sounds.get(), editor.soundCount, *previous->sounds)
                  ? previous->sounds
                  : SlotsOf(editor.sounds.get(), editor.soundCount);
@@ -67,8 +68,8 @@ void EditHistory::Reset(const PilotEditor& editor) {
   saved_ = steps_.front().state;
 }
 
-void EditHistory::Record(const PilotEditor& editor, const ViewPlace& before,
-                         const ViewPlace& after, int typingBox) {
+void EditHistory::Record(const PilotEditor& editor, const ViewPlace& before, const ViewPlace& after,
+                         int typingBox) {
   const Step& present = steps_[current_];
   PilotSnapshot state = Take(editor, &present.state);
   if (SameState(state, present.state)) {
