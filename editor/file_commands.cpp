@@ -131,12 +131,13 @@ void PilotEditor::AddSoundFiles() {
 }
 
 void PilotEditor::ShowFilledSlots(SlotKind kind, int first) {
-  // The slot the fill started at stays selected and shown, so the box never shows what the
-  // slot held before, and the step's combos name the new files.
+  // The slot the fill started at stays selected and shown, so the boxes never show what the
+  // slots held before, and the step's combos name the new files.
   if (kind == SlotKind::Picture) {
     RefreshPictureList();
     pictureList.SetCurSel(first);
     DrawPictureThumbnail();
+    DrawStepThumbnail();
   } else {
     RefreshSoundList();
     soundList.SetCurSel(first);

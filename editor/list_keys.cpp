@@ -17,6 +17,7 @@ void PilotEditor::PictureListDelete(int virtualKey) {
   RefreshPictureList();
   pictureList.SetCurSel(slot);
   DrawPictureThumbnail();
+  DrawStepThumbnail();
   RefreshStepCombos();
 }
 

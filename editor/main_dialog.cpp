@@ -248,6 +248,7 @@ void PilotEditor::AddStep(int animation, int step) {
   RefreshStepList(animation);
   stepList.SetCurSel(at);
   ShowStep(animation, at);
+  DrawStepThumbnail();
 }
 
 void PilotEditor::DeleteStep(int animation, int step) {

@@ -43,6 +43,38 @@ class DesktopHabits : public EditorTest {
   }
 };
 
+// The drop and the fill leave the same lists, selection, picture box and step combos.
+TEST_F(DesktopHabits, ADropOnASlotShowsWhatTheFillShows) {
+  MakePicture("red.png", 8, 8, 0xFFFF0000);
+  MakePicture("blue.png", 8, 8, 0xFF0000FF);
+  MakeClip("a.ogg");
+  AddPictures(0, {"red.png"});
+  editor.pilot.animations[1].Clear();
+  editor.pilot.animations[1].Append(AnimationStep{5, 2, 3});
+  SelectListLine(*dialog, ids::kAnimationList, 1);
+  SelectListLine(*dialog, ids::kStepList, 0);
+  struct Case {
+    int list;
+    std::function<void()> fill;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {ids::kPictureList, [&] { AddPictures(2, {"blue.png"}); }, "blue.png"},
+      {ids::kSoundList, [&] { AddSounds(3, {"a.ogg"}); }, "a.ogg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    SelectListLine(*dialog, c.list, 0);
+    c.fill();
+    const std::string filled = PilotAndViews(false);
+    ChooseMenuItem(*dialog, ids::kMenuUndo);
+    SelectListLine(*dialog, c.list, 0);
+    Drop(c.list, c.list == ids::kPictureList ? 2 : 3, {c.file});
+    EXPECT_EQ(DifferingLines(PilotAndViews(false), filled), "");
+  }
+  EXPECT_EQ(Pixel(ids::kPictureBox, 2, 2), 0xFF0000FFu);
+}
+
 TEST_F(DesktopHabits, PicturesDroppedOnSlot48FillItAndTheNextAsTheAddCommandDoes) {
   MakePicture("a.png", 8, 8, 0xFFFF0000);
   MakePicture("b.png", 8, 8, 0xFF00FF00);

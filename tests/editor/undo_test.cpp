@@ -5,28 +5,12 @@
 
 #include <QApplication>
 #include <functional>
-#include <sstream>
 
 #include "tests/editor/editor_fixture.h"
 
 namespace {
 
 using namespace qt_test_driver;
-
-// The lines of actual that differ from expected's, with both; empty when they are equal.
-std::string Differences(const std::string& actual, const std::string& expected) {
-  std::istringstream a(actual), e(expected);
-  std::string la, le, out;
-  for (int line = 1;; ++line) {
-    const bool moreActual = static_cast<bool>(std::getline(a, la));
-    const bool moreExpected = static_cast<bool>(std::getline(e, le));
-    if (!moreActual && !moreExpected) break;
-    if (la != le) out += std::to_string(line) + ": " + la + "  (expected " + le + ")\n";
-    la.clear();
-    le.clear();
-  }
-  return out;
-}
 
 class Undo : public EditorTest {
  protected:
@@ -54,55 +38,6 @@ class Undo : public EditorTest {
     SelectListLine(*dialog, ids::kStepList, 1);
     editor.StartHistory();
   }
-
-  static std::string Lines(Dialog& d, int id) {
-    std::string text;
-    for (int i = 0; i < d.ListGetCount(id); ++i) text += d.ListGetText(id, i) + "\n";
-    return text + "selected " + std::to_string(d.ListGetCurSel(id)) + "\n";
-  }
-  static std::string ComboLines(Dialog& d, int id) {
-    std::string text;
-    for (int i = 0; i < d.ComboGetCount(id); ++i) text += d.ComboGetText(id, i) + "\n";
-    return text + "selected " + std::to_string(d.ComboGetCurSel(id)) + "\n";
-  }
-
-  // The pilot as a save would write it, the devices of its slots, and every view.
-  std::string State() {
-    std::string s = "name " + editor.pilot.name + "\n";
-    for (int a = 0; a < PilotData::kAnimationCount; ++a) {
-      s += "message " + editor.pilot.messages[a] + "\nsteps";
-      for (const AnimationStep& step : editor.pilot.animations[a])
-        s += " " + std::to_string(step.wait) + "," + std::to_string(step.pic) + "," +
-             std::to_string(step.sound);
-      s += "\n";
-    }
-    for (int i = 0; i < editor.pictureCount; ++i) {
-      const PictureEntry& e = editor.pictures[i];
-      if (!e.HoldsFile() && !e.sprite.texture) continue;
-      s += "picture " + std::to_string(i) + " " + e.fileName + " " + e.directory + " bytes " +
-           std::to_string(reinterpret_cast<uintptr_t>(e.fileData.get())) + " texture " +
-           (e.sprite.texture ? "yes" : "no") + "\n";
-    }
-    for (int i = 0; i < editor.soundCount; ++i) {
-      const SoundEntry& e = editor.sounds[i];
-      if (!e.HoldsFile() && !e.voice.cursor) continue;
-      s += "sound " + std::to_string(i) + " " + e.fileName + " bytes " +
-           std::to_string(reinterpret_cast<uintptr_t>(e.fileData.get())) + " voice " +
-           (e.voice.cursor ? "yes" : "no") + "\n";
-    }
-    s += "pictures\n" + Lines(*dialog, ids::kPictureList);
-    s += "sounds\n" + Lines(*dialog, ids::kSoundList);
-    s += "animations\n" + Lines(*dialog, ids::kAnimationList);
-    s += "steps\n" + Lines(*dialog, ids::kStepList);
-    s += "picture combo\n" + ComboLines(*dialog, ids::kPictureCombo);
-    s += "sound combo\n" + ComboLines(*dialog, ids::kSoundCombo);
-    s += "time " + dialog->GetItemText(ids::kDisplayTime, 256) + "\n";
-    s += "message box " + dialog->GetItemText(ids::kMessage, 256) + "\n";
-    s += "name box " + dialog->GetItemText(ids::kPilotName, 256) + "\n";
-    s += "picture box " + std::to_string(Pixel(ids::kPictureBox, 100, 75)) + "\n";
-    s += "step box " + std::to_string(Pixel(ids::kStepPictureBox, 50, 37)) + "\n";
-    return Utf8(s);
-  }
 };
 
 TEST_F(Undo, EveryEditIsOneStepThatUndoAndRedoRestoreInThePilotAndEveryView) {
@@ -116,7 +51,9 @@ TEST_F(Undo, EveryEditIsOneStepThatUndoAndRedoRestoreInThePilotAndEveryView) {
   };
   const std::vector<Case> cases = {
       {"fill three picture slots at once", ids::kPictureList, 5,
-       [&] { AddPictures(5, {"blue.png", "red.png", "green.png"}); }},
+       [&] {
+         AddPictures(5, {"blue.png", "red.png", "green.png"});
+       }},
       {"refill a picture slot in use", ids::kPictureList, 1, [&] { AddPictures(1, {"blue.png"}); }},
       {"fill a voice slot", ids::kSoundList, 7, [&] { AddSounds(7, {"b.ogg"}); }},
       {"drop pictures on a line", 0, 0,
@@ -161,9 +98,9 @@ TEST_F(Undo, EveryEditIsOneStepThatUndoAndRedoRestoreInThePilotAndEveryView) {
     if (c.list) SelectListLine(*dialog, c.list, c.line);
     EXPECT_FALSE(MenuItemEnabled(*dialog, ids::kMenuUndo));
     EXPECT_FALSE(MenuItemEnabled(*dialog, ids::kMenuRedo));
-    const std::string before = State();
+    const std::string before = PilotAndViews();
     c.edit();
-    const std::string after = State();
+    const std::string after = PilotAndViews();
     ASSERT_NE(after, before);
     EXPECT_TRUE(MenuItemEnabled(*dialog, ids::kMenuUndo));
     EXPECT_FALSE(MenuItemEnabled(*dialog, ids::kMenuRedo));
@@ -172,12 +109,12 @@ TEST_F(Undo, EveryEditIsOneStepThatUndoAndRedoRestoreInThePilotAndEveryView) {
     ASSERT_TRUE(editor.previewPlaying);
     ChooseMenuItem(*dialog, ids::kMenuUndo);
     EXPECT_FALSE(editor.previewPlaying);
-    EXPECT_EQ(Differences(State(), before), "");
+    EXPECT_EQ(DifferingLines(PilotAndViews(), before), "");
     EXPECT_FALSE(MenuItemEnabled(*dialog, ids::kMenuUndo)) << "one step per edit";
     EXPECT_TRUE(MenuItemEnabled(*dialog, ids::kMenuRedo));
 
     ChooseMenuItem(*dialog, ids::kMenuRedo);
-    EXPECT_EQ(Differences(State(), after), "");
+    EXPECT_EQ(DifferingLines(PilotAndViews(), after), "");
     EXPECT_TRUE(MenuItemEnabled(*dialog, ids::kMenuUndo));
     EXPECT_FALSE(MenuItemEnabled(*dialog, ids::kMenuRedo));
   }
@@ -187,11 +124,11 @@ TEST_F(Undo, ShortcutsWalkTheHistoryAndANewEditDropsWhatCouldBeRedone) {
   EXPECT_EQ(MenuShortcut(*dialog, ids::kMenuUndo), "Ctrl+Z");
   EXPECT_EQ(MenuShortcut(*dialog, ids::kMenuRedo), "Ctrl+Y");
   StartPilot();
-  ClickButton(*dialog, ids::kAddStep);                              // 4 steps
+  ClickButton(*dialog, ids::kAddStep);  // 4 steps
   SelectListLine(*dialog, ids::kStepList, 0);
-  ReplaceTextByTyping(*dialog, ids::kDisplayTime, "44");            // step 0 waits 44
+  ReplaceTextByTyping(*dialog, ids::kDisplayTime, "44");  // step 0 waits 44
   SelectListLine(*dialog, ids::kStepList, 3);
-  ClickButton(*dialog, ids::kDeleteStep);                           // 3 steps
+  ClickButton(*dialog, ids::kDeleteStep);  // 3 steps
   const StepSequence& steps = editor.pilot.animations[2];
   ASSERT_EQ(steps.size(), 3u);
 
