@@ -103,7 +103,7 @@ void PilotEditor::FillSlots(SlotKind kind, int slot, const std::vector<ChosenFil
       // first, as their messages come before this one.
       loader.Finish();
       ShowMessage(&dialog->Self(), texts::T().badFileName + "\n" + file.name, texts::T().error,
-                  MbButtons::Ok, MbIcon::Error);
+                  MbButtons::Ok, MbIcon::None);
       continue;
     }
     if (kind == SlotKind::Picture) {

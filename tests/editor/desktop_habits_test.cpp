@@ -126,6 +126,8 @@ TEST_F(DesktopHabits, FilesOfTheWrongKindAreRefusedWithAMessage) {
             "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" +
                 folder / "ok.png");
   EXPECT_EQ(editor.pictures[3].fileName, "ok.png");  // nothing was opened
+  // Refusals show no icon, as the other messages of the window.
+  for (const auto& message : modal.messages) EXPECT_EQ(message.icon, MbIcon::None);
 }
 
 // As in the add command, a refused file uses up no slot: the next one takes its place.
@@ -307,11 +309,23 @@ TEST_F(CommandLine, APilotNamedAtStartIsOpenedBeforeTheLoopRuns) {
 }
 
 TEST_F(CommandLine, APathThatNamesNoPilotIsReported) {
-  EXPECT_EQ(RunWith(folder / "missing"), 0);
-  ASSERT_EQ(modal.messages.size(), 2u);
-  EXPECT_EQ(MessageText(0),
-            "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" +
-                folder / "missing");
+  fixtures::WriteFile(folder / "notes.txt", "x");
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {folder / "missing", "ファイルが見つかりません"},
+      {folder / "notes.txt",
+       "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません"},
+      {folder.path(), "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません"},
+  };
+  for (const auto& c : cases) {
+    modal.messages.clear();
+    EXPECT_EQ(RunWith(c.path), 0);
+    ASSERT_EQ(modal.messages.size(), 2u) << c.path;
+    EXPECT_EQ(MessageText(0), c.message + "\n" + c.path);
+    EXPECT_EQ(modal.messages[0].icon, MbIcon::None) << c.path;
+  }
 }
 
 TEST_F(DesktopHabits, FoldersAreRememberedAcrossRuns) {
