@@ -61,33 +61,54 @@ void PilotEditor::Redo() {
 void PilotEditor::RestoreState(const PilotSnapshot& state, const ViewPlace& place) {
   StopPreview();
   pilot.name = state.name;
+  bool stepsChanged[PilotData::kAnimationCount] = {};
   for (int a = 0; a < PilotData::kAnimationCount; ++a) {
     pilot.messages[a] = state.messages[a];
     const StepSequence& steps = *state.animations[a];
     StepSequence& held = pilot.animations[a];
-    if (held.size() != steps.size() || !std::equal(held.begin(), held.end(), steps.begin()))
-      held = steps;
+    stepsChanged[a] =
+        held.size() != steps.size() || !std::equal(held.begin(), held.end(), steps.begin());
+    if (stepsChanged[a]) held = steps;
   }
   // Only the slots whose content changed make their picture or voice again.
+  bool picturesChanged = false, soundsChanged = false;
   for (int i = 0; i < pictureCount && i < static_cast<int>(state.pictures->size()); ++i)
-    pictures[i].Restore((*state.pictures)[static_cast<size_t>(i)]);
+    picturesChanged |= pictures[i].Restore((*state.pictures)[static_cast<size_t>(i)]);
   for (int i = 0; i < soundCount && i < static_cast<int>(state.sounds->size()); ++i)
-    sounds[i].Restore((*state.sounds)[static_cast<size_t>(i)]);
+    soundsChanged |= sounds[i].Restore((*state.sounds)[static_cast<size_t>(i)]);
 
+  // Every view shows the state at the place of the edit; what did not change is not rebuilt,
+  // so that a step back costs less than a frame.
   restoringHistory_ = true;
   dialog->SetItemText(ids::kPilotName, pilot.name);
-  RefreshPictureList();
+  if (picturesChanged) RefreshPictureList();
   pictureList.SetCurSel(place.picture);
   DrawPictureThumbnail();
-  RefreshSoundList();
+  if (soundsChanged) RefreshSoundList();
   soundList.SetCurSel(place.sound);
+  const bool sameAnimation = animationList.GetCurSel() == place.animation;
   animationList.SetCurSel(place.animation);
-  RefreshStepList(place.animation);
-  if (place.animation >= 0) {
-    const int steps = static_cast<int>(pilot.animations[place.animation].size());
-    const int step = std::min(place.step, steps - 1);
+  if (!sameAnimation || place.animation < 0 || stepsChanged[place.animation]) {
+    RefreshStepList(place.animation);
+  } else {
+    dialog->SetItemText(ids::kMessage, pilot.messages[place.animation]);
+  }
+  const int stepCount =
+      place.animation >= 0 ? static_cast<int>(pilot.animations[place.animation].size()) : 0;
+  const int step = std::min(place.step, stepCount - 1);
+  if (step >= 0) {
     stepList.SetCurSel(step);
-    ShowStep(place.animation, step);
+    const AnimationStep& shown = pilot.animations[place.animation][step];
+    dialog->SetItemText(ids::kDisplayTime, std::to_string(shown.wait));
+    if (picturesChanged || soundsChanged || dialog->ComboGetCount(ids::kPictureCombo) == 0) {
+      FillStepCombos(shown);
+    } else {
+      pictureCombo.SetCurSel(shown.pic);
+      soundCombo.SetCurSel(shown.sound);
+    }
+  } else {
+    stepList.SetCurSel(-1);
+    ShowStep(place.animation, -1);
   }
   DrawStepThumbnail();
   restoringHistory_ = false;

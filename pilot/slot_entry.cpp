@@ -96,14 +96,15 @@ bool PictureEntry::Take(PictureRead&& read) {
   return held;
 }
 
-void PictureEntry::Restore(const SlotContent& content) {
-  if (Content() == content) return;
+bool PictureEntry::Restore(const SlotContent& content) {
+  if (Content() == content) return false;
   Clear();
   SetContent(content);
   PictureRead decoded;
   DecodePicture(fileData.get(), fileSize, Decoding(), decoded);
   sprite.LoadDecoded(std::move(decoded.picture));
   facts = decoded.facts;
+  return true;
 }
 
 void PictureEntry::Clear() {
@@ -132,14 +133,15 @@ bool SoundEntry::Take(SoundRead&& read) {
   return held;
 }
 
-void SoundEntry::Restore(const SlotContent& content) {
-  if (Content() == content) return;
+bool SoundEntry::Restore(const SlotContent& content) {
+  if (Content() == content) return false;
   Clear();
   SetContent(content);
   SoundRead decoded;
   DecodeSound(fileData.get(), fileSize, Decoding(), decoded);
   voice.LoadClip(decoded.clip, false, 0);
   facts = decoded.facts;
+  return true;
 }
 
 void SoundEntry::Clear() {

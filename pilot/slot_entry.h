@@ -92,8 +92,8 @@ struct PictureEntry : SlotFile {
   static PictureRead Read(const std::string& path, SlotDecode decode);
   bool Take(PictureRead&& read);
   // Holds the content, its texture made again from its bytes as Read would decode them;
-  // nothing happens when the slot already holds that content.
-  void Restore(const SlotContent& content);
+  // nothing happens (false) when the slot already holds that content.
+  bool Restore(const SlotContent& content);
   // Empties names and bytes and releases the texture.
   void Clear();
 
@@ -114,8 +114,8 @@ struct SoundEntry : SlotFile {
   static SoundRead Read(const std::string& path, SlotDecode decode);
   bool Take(SoundRead&& read);
   // Holds the content, its voice (stopped) made again from its bytes as Read would decode
-  // them; nothing happens when the slot already holds that content.
-  void Restore(const SlotContent& content);
+  // them; nothing happens (false) when the slot already holds that content.
+  bool Restore(const SlotContent& content);
   // Empties names and bytes, then stops and releases the voice.
   void Clear();
 

@@ -6,7 +6,6 @@
 
 #include "platform/qt/qt_controls.h"
 
-
 namespace {
 
 TEST(ComboDropDown, LongLinesAreCutAtTheRightNotInTheMiddle) {
