@@ -61,8 +61,10 @@ bool PilotEditor::OpenPilotPath(const DroppedFile& named) {
     name = FileNameFromPath(*script);
   }
   if (!folder || !name) {
-    ShowMessage(&dialog->Self(), texts::T().notPilot + "\n" + named.path, texts::T().error,
-                MbButtons::Ok, MbIcon::Error);
+    const bool missing = absolute && KindAtPath(*absolute) == EntryKind::Missing;
+    ShowMessage(&dialog->Self(),
+                (missing ? texts::T().pathMissing : texts::T().notPilot) + "\n" + named.path,
+                texts::T().error, MbButtons::Ok, MbIcon::None);
     return false;
   }
   if (!MayDiscardChanges(texts::T().discardToOpen)) return true;
@@ -80,8 +82,7 @@ void PilotEditor::DropFiles(const DroppedFiles& drop) {
     } else {
       std::vector<std::string> names;
       for (const DroppedFile& file : drop.files) names.push_back(file.path);
-      ShowMessage(&dialog->Self(), t.notPilot + Lines(names), t.error, MbButtons::Ok,
-                  MbIcon::Error);
+      ShowMessage(&dialog->Self(), t.notPilot + Lines(names), t.error, MbButtons::Ok, MbIcon::None);
     }
     return;
   }
@@ -101,14 +102,10 @@ void PilotEditor::DropFiles(const DroppedFiles& drop) {
   }
   if (!refused.empty()) {
     ShowMessage(&dialog->Self(), (onPictures ? t.notPictureFile : t.notSoundFile) + Lines(refused),
-                t.error, MbButtons::Ok, MbIcon::Error);
+                t.error, MbButtons::Ok, MbIcon::None);
   }
   if (files.empty()) return;
-  if (onPictures) {
-    FillSlots(SlotKind::Picture, drop.line, files);
-    RefreshPictureList();
-  } else {
-    FillSlots(SlotKind::Sound, drop.line, files);
-    RefreshSoundList();
-  }
+  const SlotKind kind = onPictures ? SlotKind::Picture : SlotKind::Sound;
+  FillSlots(kind, drop.line, files);
+  ShowFilledSlots(kind, drop.line);
 }

@@ -103,7 +103,7 @@ void PilotEditor::FillSlots(SlotKind kind, int slot, const std::vector<ChosenFil
       // first, as their messages come before this one.
       loader.Finish();
       ShowMessage(&dialog->Self(), texts::T().badFileName + "\n" + file.name, texts::T().error,
-                  MbButtons::Ok, MbIcon::Error);
+                  MbButtons::Ok, MbIcon::None);
       continue;
     }
     if (kind == SlotKind::Picture) {
@@ -119,12 +119,7 @@ void PilotEditor::AddPictureFiles() {
   const int first = pictureList.GetCurSel();
   AddFiles(pictureList, pictureNameBuffer, folder_keys::kPictures, t.pictureDialogTitle,
            {{t.pictureFilter, "*.jpg;*.png"}, {t.allFilesFilter, "*.*"}}, SlotKind::Picture);
-  RefreshPictureList();
-  // The slot the fill started at stays selected and shown, so the box never shows what the
-  // slot held before.
-  pictureList.SetCurSel(first);
-  DrawPictureThumbnail();
-  RefreshStepCombos();
+  ShowFilledSlots(SlotKind::Picture, first);
 }
 
 void PilotEditor::AddSoundFiles() {
@@ -132,8 +127,21 @@ void PilotEditor::AddSoundFiles() {
   const int first = soundList.GetCurSel();
   AddFiles(soundList, soundNameBuffer, folder_keys::kSounds, t.soundDialogTitle,
            {{t.soundFilter, "*.ogg"}}, SlotKind::Sound);
-  RefreshSoundList();
-  soundList.SetCurSel(first);
+  ShowFilledSlots(SlotKind::Sound, first);
+}
+
+void PilotEditor::ShowFilledSlots(SlotKind kind, int first) {
+  // The slot the fill started at stays selected and shown, so the boxes never show what the
+  // slots held before, and the step's combos name the new files.
+  if (kind == SlotKind::Picture) {
+    RefreshPictureList();
+    pictureList.SetCurSel(first);
+    DrawPictureThumbnail();
+    DrawStepThumbnail();
+  } else {
+    RefreshSoundList();
+    soundList.SetCurSel(first);
+  }
   RefreshStepCombos();
 }
 
@@ -167,7 +175,7 @@ void PilotEditor::OpenChosenPilot(const std::string& folder, const std::string& 
   RefreshPictureList();
   RefreshSoundList();
   DrawPictureThumbnail();
-  MarkUnchanged();
+  StartHistory();
   if (!opened.scriptRead) {
     ShowMessage(&dialog->Self(), texts::T().scriptUnreadable + "\n" + pilotNameBuffer,
                 texts::T().error, MbButtons::Ok, MbIcon::None);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/frame/system_manager.h"
+#include "editor/edit_history.h"
 #include "editor/list_lines.h"
 #include "editor/remembered_folders.h"
 #include "graphics/direct_graphics.h"
@@ -62,11 +63,10 @@ bool PilotEditor::InitDialog(Dialog& window) {
   for (int a = 0; a < PilotData::kAnimationCount; ++a)
     animationList.AddString("Animation" + std::to_string(a));
 
-  MarkUnchanged();  // the empty pilot of the start
-
   stepList.Attach(dialog, ids::kStepList);
   pictureCombo.Attach(dialog, ids::kPictureCombo);
   soundCombo.Attach(dialog, ids::kSoundCombo);
+  StartHistory();  // the empty pilot of the start
 
   dialog->SetIcon("ICON");
   dialog->SetAccelerators("MAINACCEL");
@@ -123,7 +123,7 @@ intptr_t PilotEditor::DlgProc(Dialog& window, uint32_t message, uintptr_t wparam
         dialog->Destroy();
       return 1;
     case msg::kDropFiles:
-      if (lparam) DropFiles(*reinterpret_cast<const DroppedFiles*>(lparam));
+      if (lparam) AsOneEdit(0, [&] { DropFiles(*reinterpret_cast<const DroppedFiles*>(lparam)); });
       return 1;
     case msg::kDestroy:
       if (WindowSystem* windows = CurrentWindowSystem()) windows->PostQuitMessage(0);
@@ -148,6 +148,11 @@ AnimationStep* PilotEditor::SelectedStep() {
 }
 
 void PilotEditor::Command(int id, int code) {
+  // Typing is one edit until another command comes.
+  AsOneEdit(code == notify::kEditUpdate ? id : 0, [&] { HandleCommand(id, code); });
+}
+
+void PilotEditor::HandleCommand(int id, int code) {
   const int animation = animationList.GetCurSel();
   const int step = stepList.GetCurSel();
   AnimationStep* selected = SelectedStep();
@@ -160,6 +165,12 @@ void PilotEditor::Command(int id, int code) {
       break;
     case ids::kMenuExit:
       dialog->PostClose();
+      break;
+    case ids::kMenuUndo:
+      Undo();
+      break;
+    case ids::kMenuRedo:
+      Redo();
       break;
     case ids::kPictureList:
       if (code == notify::kListSelChange) DrawPictureThumbnail();
@@ -190,7 +201,7 @@ void PilotEditor::Command(int id, int code) {
       }
       break;
     case ids::kDisplayTime:
-      if (code == notify::kEditUpdate && selected) {
+      if (code == notify::kEditUpdate && selected && !restoringHistory_) {
         int32_t value = ParseDisplayTime(dialog->GetItemText(ids::kDisplayTime, kTextBuffer));
         selected->wait = static_cast<int16_t>(value);
         RefreshStepLine(animation, step);
@@ -225,11 +236,11 @@ void PilotEditor::Command(int id, int code) {
       PlayStop(animation);
       break;
     case ids::kPilotName:
-      if (code == notify::kEditUpdate)
+      if (code == notify::kEditUpdate && !restoringHistory_)
         pilot.name = dialog->GetItemText(ids::kPilotName, kTextBuffer);
       break;
     case ids::kMessage:
-      if (code == notify::kEditUpdate && animation >= 0)
+      if (code == notify::kEditUpdate && animation >= 0 && !restoringHistory_)
         pilot.messages[animation] = dialog->GetItemText(ids::kMessage, kTextBuffer);
       break;
     default:
@@ -243,6 +254,7 @@ void PilotEditor::AddStep(int animation, int step) {
   RefreshStepList(animation);
   stepList.SetCurSel(at);
   ShowStep(animation, at);
+  DrawStepThumbnail();
 }
 
 void PilotEditor::DeleteStep(int animation, int step) {

@@ -1,57 +1,18 @@
-// Knowing when the pilot differs from what was last opened or saved: what a save would write
-// (name, messages, steps, the slots' names and bytes) is compared with its state at that
-// moment. The folders the slots' files came from do not count: a save never writes them.
-#include <functional>
-#include <string_view>
-
+// Knowing when the pilot differs from what was last opened or saved: the history's saved state
+// is compared with the pilot. Its shared parts compare without a look at their contents, and a
+// slot's file counts as changed when its bytes are other bytes than the saved ones.
+#include "editor/edit_history.h"
 #include "pilot/pilot_editor.h"
 #include "platform/modal.h"
 #include "resources/texts.h"
 
-namespace {
+bool PilotEditor::HasUnsavedChanges() const { return history && !history->HoldsSaved(*this); }
 
-void Put(std::string& state, std::string_view field) {
-  state += std::to_string(field.size());
-  state += ':';
-  state += field;
+void PilotEditor::MarkUnchanged() {
+  if (!history) return;
+  RecordEdit(CurrentPlace(), 0);
+  history->MarkSaved();
 }
-
-template <typename Entry>
-void PutSlots(std::string& state, const Entry* entries, int count) {
-  for (int i = 0; i < count; ++i) {
-    const Entry& entry = entries[i];
-    Put(state, entry.fileName);
-    // The bytes as a hash: a copy of every file would double what the editor holds.
-    std::string_view bytes(reinterpret_cast<const char*>(entry.fileData.get()),
-                           entry.fileData ? entry.fileSize : 0);
-    Put(state, entry.fileData ? std::to_string(std::hash<std::string_view>{}(bytes)) : "-");
-    Put(state, std::to_string(entry.fileSize));
-  }
-}
-
-std::string StateOf(const PilotEditor& editor) {
-  std::string state;
-  const PilotData& pilot = editor.pilot;
-  Put(state, pilot.name);
-  for (int a = 0; a < PilotData::kAnimationCount; ++a) {
-    Put(state, pilot.messages[a]);
-    const StepSequence& steps = pilot.animations[a];
-    std::string bytes;
-    for (size_t s = 0; s < steps.size(); ++s)
-      bytes += std::to_string(steps[s].wait) + ',' + std::to_string(steps[s].pic) + ',' +
-               std::to_string(steps[s].sound) + ';';
-    Put(state, bytes);
-  }
-  PutSlots(state, editor.pictures.get(), editor.pictureCount);
-  PutSlots(state, editor.sounds.get(), editor.soundCount);
-  return state;
-}
-
-}  // namespace
-
-bool PilotEditor::HasUnsavedChanges() const { return StateOf(*this) != unchangedState; }
-
-void PilotEditor::MarkUnchanged() { unchangedState = StateOf(*this); }
 
 void PilotEditor::BeforeEndingUnasked() {}
 

@@ -15,6 +15,10 @@
 #include "platform/dialog_control.h"
 #include "platform/window.h"
 
+class EditHistory;
+struct PilotSnapshot;
+struct ViewPlace;
+
 class PilotEditor {
  public:
   static constexpr int kSlotCount = 50;
@@ -78,7 +82,8 @@ class PilotEditor {
   // Files dropped on the window: slots of the list under the drop point, else a pilot.
   void DropFiles(const DroppedFiles& drop);
   // Whether the pilot differs from what was last opened or saved (or from the empty pilot
-  // of the start), and taking the present pilot as that point.
+  // of the start), and taking the present pilot as that point (after recording it as an edit
+  // when it changed).
   bool HasUnsavedChanges() const;
   void MarkUnchanged();
   // Ends the editor as the end command does after a yes, without its question: the operating
@@ -87,6 +92,11 @@ class PilotEditor {
   // Runs first when the editor ends without asking: the one moment where unsaved changes can
   // still be kept. Nothing is kept yet; the recovery copy is to be written here.
   void BeforeEndingUnasked();
+  // Undo and redo of the last edit; every view then shows the restored pilot.
+  void Undo();
+  void Redo();
+  // Forgets every edit: the present pilot is the history's first state and the saved one.
+  void StartHistory();
   // The Delete key of the picture and sound lists, seen before the list handles it.
   void PictureListKey(int virtualKey);
   void SoundListKey(int virtualKey);
@@ -103,12 +113,15 @@ class PilotEditor {
   std::string pictureNameBuffer;
   std::string soundNameBuffer;
   std::string pilotNameBuffer;
-  // The pilot as last opened or saved, in the form editor/unsaved_changes.cpp compares.
-  std::string unchangedState;
+  // Every state of the pilot since it was opened (editor/edit_history.h).
+  std::shared_ptr<EditHistory> history;
 
  private:
   bool InitDialog(Dialog& window);
   void Command(int id, int code);
+  void HandleCommand(int id, int code);
+  void PictureListDelete(int virtualKey);
+  void SoundListDelete(int virtualKey);
   void AddStep(int animation, int step);
   void DeleteStep(int animation, int step);
   void PlayStop(int animation);
@@ -125,11 +138,26 @@ class PilotEditor {
   // rules and messages; files past the last slot are dropped. The files are read and decoded
   // on the shared DecodePool.
   void FillSlots(SlotKind kind, int slot, const std::vector<ChosenFile>& files);
+  // The lists, the picture box and the step's combos after a fill from slot first on.
+  void ShowFilledSlots(SlotKind kind, int first);
   // The open sequence once a script is chosen: folder and name of the script.
   void OpenChosenPilot(const std::string& folder, const std::string& name);
   // Asks whether to discard unsaved changes (text: the question); true when there are none
   // or the user said yes.
   bool MayDiscardChanges(const std::string& question);
+  // The present selection of the four lists.
+  ViewPlace CurrentPlace();
+  // Runs what the user did and records the pilot in the history when it changed (typingBox:
+  // see EditHistory). What the program's own changes to the controls send while it runs is
+  // part of the same edit.
+  void AsOneEdit(int typingBox, const std::function<void()>& edit);
+  // Records the pilot when it changed, then greys or enables the edit menu's items.
+  void RecordEdit(const ViewPlace& before, int typingBox);
+  void RestoreState(const PilotSnapshot& state, const ViewPlace& place);
+  void UpdateEditMenu();
+  // While a restored state is shown, the boxes' update handling stores nothing back.
+  bool restoringHistory_ = false;
+  bool inEdit_ = false;
 
  public:
   // ==== End of editor window operations ==================================================

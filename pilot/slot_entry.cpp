@@ -27,6 +27,19 @@ bool SlotFile::TakeFileData(SlotFileRead&& file) {
   return file.read;
 }
 
+bool operator==(const SlotContent& a, const SlotContent& b) {
+  return a.fileData == b.fileData && a.fileSize == b.fileSize && a.fileMode == b.fileMode &&
+         a.fileName == b.fileName && a.directory == b.directory;
+}
+
+void SlotFile::SetContent(const SlotContent& content) {
+  directory = content.directory;
+  fileName = content.fileName;
+  fileSize = content.fileSize;
+  fileData = content.fileData;
+  fileMode = content.fileMode;
+}
+
 void SlotFile::ClearFile() {
   directory.clear();
   fileName.clear();
@@ -50,16 +63,31 @@ SlotDecode PictureEntry::Decoding() {
   return DecodingFor(DirectGraphics::Instance().device != nullptr);
 }
 
+namespace {
+
+void DecodePicture(const uint8_t* bytes, uint32_t size, SlotDecode decode, PictureRead& result) {
+  if (decode == SlotDecode::Whole) {
+    result.picture = Sprite::DecodePictureBytes(bytes, size);
+  } else if (ImageInfo info; decode == SlotDecode::Facts && ReadPictureInfo(bytes, size, &info)) {
+    result.facts = info;
+  }
+}
+
+void DecodeSound(const uint8_t* bytes, uint32_t size, SlotDecode decode, SoundRead& result) {
+  if (decode == SlotDecode::Whole) {
+    // Every clip of the pilot counts against its one budget, whichever way it was added.
+    result.clip = DecodeOggData(bytes, size, &SoundBudget::Pilot());
+  } else if (decode == SlotDecode::Facts) {
+    result.facts = SummarizeOggData(bytes, size);
+  }
+}
+
+}  // namespace
+
 PictureRead PictureEntry::Read(const std::string& path, SlotDecode decode) {
   PictureRead result;
   result.file = ReadSlotFile(path);
-  const uint8_t* bytes = result.file.data.get();
-  if (decode == SlotDecode::Whole) {
-    result.picture = Sprite::DecodePictureBytes(bytes, result.file.size);
-  } else if (ImageInfo info;
-             decode == SlotDecode::Facts && ReadPictureInfo(bytes, result.file.size, &info)) {
-    result.facts = info;
-  }
+  DecodePicture(result.file.data.get(), result.file.size, decode, result);
   return result;
 }
 
@@ -68,6 +96,17 @@ bool PictureEntry::Take(PictureRead&& read) {
   sprite.LoadDecoded(std::move(read.picture));
   facts = read.facts;
   return held;
+}
+
+bool PictureEntry::Restore(const SlotContent& content) {
+  if (Content() == content) return false;
+  Clear();
+  SetContent(content);
+  PictureRead decoded;
+  DecodePicture(fileData.get(), fileSize, Decoding(), decoded);
+  sprite.LoadDecoded(std::move(decoded.picture));
+  facts = decoded.facts;
+  return true;
 }
 
 void PictureEntry::Clear() {
@@ -85,12 +124,7 @@ SlotDecode SoundEntry::Decoding() {
 SoundRead SoundEntry::Read(const std::string& path, SlotDecode decode) {
   SoundRead result;
   result.file = ReadSlotFile(path);
-  if (decode == SlotDecode::Whole) {
-    // Every clip of the pilot counts against its one budget, whichever way it was added.
-    result.clip = DecodeOggData(result.file.data.get(), result.file.size, &SoundBudget::Pilot());
-  } else if (decode == SlotDecode::Facts) {
-    result.facts = SummarizeOggData(result.file.data.get(), result.file.size);
-  }
+  DecodeSound(result.file.data.get(), result.file.size, decode, result);
   return result;
 }
 
@@ -99,6 +133,17 @@ bool SoundEntry::Take(SoundRead&& read) {
   voice.LoadClip(std::move(read.clip), false, 0);
   facts = read.facts;
   return held;
+}
+
+bool SoundEntry::Restore(const SlotContent& content) {
+  if (Content() == content) return false;
+  Clear();
+  SetContent(content);
+  SoundRead decoded;
+  DecodeSound(fileData.get(), fileSize, Decoding(), decoded);
+  voice.LoadClip(std::move(decoded.clip), false, 0);
+  facts = decoded.facts;
+  return true;
 }
 
 void SoundEntry::Clear() {

@@ -22,6 +22,18 @@ struct SlotFileRead {
 };
 SlotFileRead ReadSlotFile(const std::string& path);
 
+// What a slot holds apart from its picture or voice. The bytes are shared: a copy (a step of
+// the editor's history) costs no copy of the file.
+struct SlotContent {
+  std::string directory;
+  std::string fileName;
+  uint32_t fileSize = 0;
+  std::shared_ptr<uint8_t[]> fileData;
+  uint32_t fileMode = kNewFileMode;
+};
+// The same names and the very same bytes (not merely equal ones).
+bool operator==(const SlotContent& a, const SlotContent& b);
+
 // What both kinds of slot hold: where the file was added from, its name, and its bytes.
 struct SlotFile {
   SlotFile() = default;
@@ -34,6 +46,7 @@ struct SlotFile {
   // The same from a file read beforehand; the result is the read's.
   bool TakeFileData(SlotFileRead&& file);
   bool HoldsFile() const { return fileData != nullptr; }
+  SlotContent Content() const { return {directory, fileName, fileSize, fileData, fileMode}; }
   // Whether slots without devices still decode their files for the facts (pilot-tool's dump);
   // set before any slot loads.
   static inline bool factsWithoutDevices = false;
@@ -41,13 +54,14 @@ struct SlotFile {
   std::string directory;
   std::string fileName;
   uint32_t fileSize = 0;
-  std::unique_ptr<uint8_t[]> fileData;
+  std::shared_ptr<uint8_t[]> fileData;
   uint32_t fileMode = kNewFileMode;  // the source file's permission bits, which its copy keeps
 
  protected:
   ~SlotFile() = default;
   // Empties names and bytes.
   void ClearFile();
+  void SetContent(const SlotContent& content);
 };
 
 // How much Read decodes: nothing; what decoding reports, without any device (pilot-tool's
@@ -80,6 +94,9 @@ struct PictureEntry : SlotFile {
   static SlotDecode Decoding();
   static PictureRead Read(const std::string& path, SlotDecode decode);
   bool Take(PictureRead&& read);
+  // Holds the content, its texture made again from its bytes as Read would decode them;
+  // nothing happens (false) when the slot already holds that content.
+  bool Restore(const SlotContent& content);
   // Empties names and bytes and releases the texture.
   void Clear();
 
@@ -99,6 +116,9 @@ struct SoundEntry : SlotFile {
   static SlotDecode Decoding();
   static SoundRead Read(const std::string& path, SlotDecode decode);
   bool Take(SoundRead&& read);
+  // Holds the content, its voice (stopped) made again from its bytes as Read would decode
+  // them; nothing happens (false) when the slot already holds that content.
+  bool Restore(const SlotContent& content);
   // Empties names and bytes, then stops and releases the voice (and what its clips held of
   // the pilot's sound budget).
   void Clear();

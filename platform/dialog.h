@@ -105,6 +105,9 @@ class Dialog {
   // id (code kClicked); a menu item of the same id shows its shortcut.
   virtual void SetAccelerators(const std::string& tableName) = 0;
 
+  // A menu item greyed (false) or usable again; a greyed item's shortcuts do nothing.
+  virtual void EnableMenuItem(int commandId, bool enabled) = 0;
+
   // A close request that arrives later as msg::kClose.
   virtual void PostClose() = 0;
   // Destroys the window; the procedure receives msg::kDestroy.

@@ -64,11 +64,11 @@ DialogTemplate MakePreviewDialog() {
 
 MenuTemplate MakeMainMenu() {
   const texts::Texts& t = texts::T();
-  return MenuTemplate{"MAINMENU",
-                      {{t.menuFile,
-                        {{ids::kMenuOpen, t.menuOpen},
-                         {ids::kMenuSave, t.menuSave},
-                         {ids::kMenuExit, t.menuExit}}}}};
+  return MenuTemplate{
+      "MAINMENU",
+      {{t.menuFile,
+        {{ids::kMenuOpen, t.menuOpen}, {ids::kMenuSave, t.menuSave}, {ids::kMenuExit, t.menuExit}}},
+       {t.menuEdit, {{ids::kMenuUndo, t.menuUndo}, {ids::kMenuRedo, t.menuRedo}}}}};
 }
 
 AcceleratorTableTemplate MakeMainAccelerators() {
@@ -76,6 +76,9 @@ AcceleratorTableTemplate MakeMainAccelerators() {
                                   {{"Ctrl+O", ids::kMenuOpen},
                                    {"Ctrl+S", ids::kMenuSave},
                                    {"Ctrl+Q", ids::kMenuExit},
+                                   {"Ctrl+Z", ids::kMenuUndo},
+                                   {"Ctrl+Y", ids::kMenuRedo},
+                                   {"Ctrl+Shift+Z", ids::kMenuRedo},
                                    {"F5", ids::kPlay}}};
 }
 

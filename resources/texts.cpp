@@ -58,12 +58,16 @@ Texts Make() {
   t.notPictureFile = L("画像ファイル(JPEG・PNG)ではないため追加できません");
   t.notSoundFile = L("音声ファイル(Ogg Vorbis)ではないため追加できません");
   t.notPilot = L("パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません");
+  t.pathMissing = L("ファイルが見つかりません");
   t.yesButton = L("はい(&Y)");
   t.noButton = L("いいえ(&N)");
   t.menuFile = L("ファイル(&F)");
   t.menuOpen = L("Pilotデータファイル開く(&O)");
   t.menuSave = L("Pilotデータファイル保存(&A)");
   t.menuExit = L("終了(&X)");
+  t.menuEdit = L("編集(&E)");
+  t.menuUndo = L("元に戻す(&U)");
+  t.menuRedo = L("やり直し(&R)");
   return t;
 }
 

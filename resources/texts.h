@@ -47,10 +47,12 @@ struct Texts {
   std::string discardToOpen;  // "変更が保存されていません。変更を破棄して開きますか？"
   std::string discardToExit;  // "変更が保存されていません。変更を破棄して終了しますか？"
   std::string notPictureFile, notSoundFile, notPilot;
+  std::string pathMissing;  // "ファイルが見つかりません"
   // buttons of yes/no message boxes
   std::string yesButton, noButton;  // "はい(&Y)", "いいえ(&N)"
   // menu
   std::string menuFile, menuOpen, menuSave, menuExit;
+  std::string menuEdit, menuUndo, menuRedo;  // "編集(&E)", "元に戻す(&U)", "やり直し(&R)"
 };
 
 // The texts, converted on first use.

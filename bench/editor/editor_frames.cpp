@@ -1,9 +1,14 @@
 // The real editor (start-up, main loop, preview scene, shutdown) with the sample pilot opened
 // from its menu, measured idle and while playing its long animation: frame periods and the
 // process's CPU share. With --screenshot FILE it instead shows the sample pilot being edited
-// and played, and saves a picture of the window.
+// and played, and saves a picture of the window; with --edit-menu-screenshot FILE, a picture
+// of the window with its edit menu open after an edit (the screen's pixels: run it under X).
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaObject>
+#include <QScreen>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +83,8 @@ int main(int argc, char** argv) {
   std::string sample = argc > 1 ? argv[1] : "examples/sample/Hikari";
   const char* screenshot =
       argc > 3 && std::strcmp(argv[2], "--screenshot") == 0 ? argv[3] : nullptr;
+  const char* menuScreenshot =
+      argc > 3 && std::strcmp(argv[2], "--edit-menu-screenshot") == 0 ? argv[3] : nullptr;
   const int frames = 650;
 
   QApplication application(argc, argv);
@@ -90,7 +97,32 @@ int main(int argc, char** argv) {
 
   Phase idle{"idle", 60, 60 + frames};
   Phase playing{"playing", idle.last + 30, idle.last + 30 + frames};
-  if (screenshot) {
+  if (menuScreenshot) {
+    QMenu* editMenu = nullptr;
+    clock.actions[5] = [&] {
+      OpenSample(modal, sample);
+      qt_test_driver::SelectListLine(MainDialog(), ids::kAnimationList, 1);
+      qt_test_driver::SelectListLine(MainDialog(), ids::kStepList, 0);
+      qt_test_driver::ClickButton(MainDialog(), ids::kAddStep);
+    };
+    clock.actions[20] = [&] {
+      QWidget* window = qt_test_driver::ItemWidget(MainDialog(), ids::kPictureList)->window();
+      auto* bar = window->findChild<QMenuBar*>();
+      if (!bar || bar->actions().size() < 2) return;
+      editMenu = bar->actions()[1]->menu();
+      bar->setActiveAction(bar->actions()[1]);
+    };
+    clock.actions[70] = [&] {
+      QWidget* window = qt_test_driver::ItemWidget(MainDialog(), ids::kPictureList)->window();
+      QRect area = window->frameGeometry();
+      if (editMenu && editMenu->isVisible()) area = area.united(editMenu->geometry());
+      window->screen()
+          ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+          .save(menuScreenshot);
+      if (editMenu) editMenu->close();
+      MainDialog().Destroy();
+    };
+  } else if (screenshot) {
     clock.actions[5] = [&] {
       OpenSample(modal, sample);
       qt_test_driver::SelectListLine(MainDialog(), ids::kPictureList, 1);
@@ -118,7 +150,7 @@ int main(int argc, char** argv) {
     };
   }
   int code = RunEditor(windows);
-  if (!screenshot) {
+  if (!screenshot && !menuScreenshot) {
     Report(clock, idle, 5);
     Report(clock, playing, 8);
   }

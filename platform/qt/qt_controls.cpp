@@ -135,6 +135,9 @@ DropListCombo::DropListCombo(QWidget* parent) : QComboBox(parent) {
   dropStyle->setParent(this);
   setStyle(dropStyle);
   setEditable(false);
+  // A Windows drop-down cuts a long line at its right edge, so the line's start (the slot and
+  // the file name) stays readable.
+  view()->setTextElideMode(Qt::ElideNone);
 }
 
 void DropListCombo::showPopup() {

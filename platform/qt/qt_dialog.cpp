@@ -551,8 +551,9 @@ void QtDialog::SetAccelerators(const std::string& tableName) {
     QKeySequence key(QString::fromStdString(entry.key), QKeySequence::PortableText);
     int id = entry.id;
     if (QAction* action = MenuAction(id)) {
-      // The menu shows it next to the item's text, which stays as the template has it.
-      action->setShortcut(key);
+      // The menu shows the first one next to the item's text, which stays as the template has
+      // it; every one of them triggers the item.
+      action->setShortcuts(action->shortcuts() << key);
       action->setShortcutContext(Qt::WindowShortcut);
       continue;
     }
@@ -561,6 +562,10 @@ void QtDialog::SetAccelerators(const std::string& tableName) {
     QObject::connect(shortcut, &QShortcut::activated, shortcut,
                      [this, id] { Send(msg::kCommand, MakeCommandParam(id, notify::kClicked)); });
   }
+}
+
+void QtDialog::EnableMenuItem(int commandId, bool enabled) {
+  if (QAction* action = MenuAction(commandId)) action->setEnabled(enabled);
 }
 
 void QtDialog::PostClose() {

@@ -55,6 +55,7 @@ class QtDialog : public Dialog {
   void SetListKeyHook(int id, KeyHook hook) override;
   void AcceptFileDrops() override;
   void SetAccelerators(const std::string& tableName) override;
+  void EnableMenuItem(int commandId, bool enabled) override;
   void PostClose() override;
   void Destroy() override;
   bool IsDestroyed() const override { return destroyed_; }

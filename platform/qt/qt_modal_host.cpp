@@ -4,11 +4,16 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "platform/end_request.h"
 #include "platform/qt/file_dialog_options.h"
+#include "platform/qt/message_lines.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window.h"
 #include "resources/texts.h"
@@ -47,6 +52,12 @@ MbResult ShowBox(QWidget* owner, const QString& text, const QString& caption, Mb
       buttons == MbButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
   // File names reach messages: never read them as markup.
   box.setTextFormat(Qt::PlainText);
+  // The lines are broken here, within the width the box takes without breaking them itself
+  // (half the screen, at most 500 pixels, less the margins and the icon's room).
+  const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+  const int width = std::min(screenWidth / 2, 500) - 80;
+  box.setText(message_lines::Wrap(text, QFontMetrics(box.font()), width));
   // The buttons speak the window's language, as the system's own boxes do, without icons.
   if (QAbstractButton* yes = box.button(QMessageBox::Yes))
     yes->setText(qt_text::FromCp932(texts::T().yesButton));
@@ -62,7 +73,7 @@ MbResult ShowBox(QWidget* owner, const QString& text, const QString& caption, Mb
 void RefuseNames(Window* owner, const QStringList& names) {
   for (const QString& name : names) {
     ShowBox(TopLevelWidgetOf(owner), qt_text::FromCp932(texts::T().badFileName) + u'\n' + name,
-            qt_text::FromCp932(texts::T().error), MbButtons::Ok, MbIcon::Error);
+            qt_text::FromCp932(texts::T().error), MbButtons::Ok, MbIcon::None);
   }
 }
 

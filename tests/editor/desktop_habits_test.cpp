@@ -51,6 +51,38 @@ class DesktopHabits : public EditorTest {
   }
 };
 
+// The drop and the fill leave the same lists, selection, picture box and step combos.
+TEST_F(DesktopHabits, ADropOnASlotShowsWhatTheFillShows) {
+  MakePicture("red.png", 8, 8, 0xFFFF0000);
+  MakePicture("blue.png", 8, 8, 0xFF0000FF);
+  MakeClip("a.ogg");
+  AddPictures(0, {"red.png"});
+  editor.pilot.animations[1].Clear();
+  editor.pilot.animations[1].Append(AnimationStep{5, 2, 3});
+  SelectListLine(*dialog, ids::kAnimationList, 1);
+  SelectListLine(*dialog, ids::kStepList, 0);
+  struct Case {
+    int list;
+    std::function<void()> fill;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {ids::kPictureList, [&] { AddPictures(2, {"blue.png"}); }, "blue.png"},
+      {ids::kSoundList, [&] { AddSounds(3, {"a.ogg"}); }, "a.ogg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    SelectListLine(*dialog, c.list, 0);
+    c.fill();
+    const std::string filled = PilotAndViews(false);
+    ChooseMenuItem(*dialog, ids::kMenuUndo);
+    SelectListLine(*dialog, c.list, 0);
+    Drop(c.list, c.list == ids::kPictureList ? 2 : 3, {c.file});
+    EXPECT_EQ(DifferingLines(PilotAndViews(false), filled), "");
+  }
+  EXPECT_EQ(Pixel(ids::kPictureBox, 2, 2), 0xFF0000FFu);
+}
+
 TEST_F(DesktopHabits, PicturesDroppedOnSlot48FillItAndTheNextAsTheAddCommandDoes) {
   MakePicture("a.png", 8, 8, 0xFFFF0000);
   MakePicture("b.png", 8, 8, 0xFF00FF00);
@@ -102,6 +134,8 @@ TEST_F(DesktopHabits, FilesOfTheWrongKindAreRefusedWithAMessage) {
             "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" +
                 folder / "ok.png");
   EXPECT_EQ(editor.pictures[3].fileName, "ok.png");  // nothing was opened
+  // Refusals show no icon, as the other messages of the window.
+  for (const auto& message : modal.messages) EXPECT_EQ(message.icon, MbIcon::None);
 }
 
 // As in the add command, a refused file uses up no slot: the next one takes its place.
@@ -325,11 +359,23 @@ TEST_F(CommandLine, AnEndRequestOrAWindowGoneEndsTheEditorWithoutAsking) {
 }
 
 TEST_F(CommandLine, APathThatNamesNoPilotIsReported) {
-  EXPECT_EQ(RunWith(folder / "missing"), 0);
-  ASSERT_EQ(modal.messages.size(), 2u);
-  EXPECT_EQ(MessageText(0),
-            "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" +
-                folder / "missing");
+  fixtures::WriteFile(folder / "notes.txt", "x");
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {folder / "missing", "ファイルが見つかりません"},
+      {folder / "notes.txt",
+       "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません"},
+      {folder.path(), "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません"},
+  };
+  for (const auto& c : cases) {
+    modal.messages.clear();
+    EXPECT_EQ(RunWith(c.path), 0);
+    ASSERT_EQ(modal.messages.size(), 2u) << c.path;
+    EXPECT_EQ(MessageText(0), c.message + "\n" + c.path);
+    EXPECT_EQ(modal.messages[0].icon, MbIcon::None) << c.path;
+  }
 }
 
 // A folder "x\y" (unpacked from a Windows archive) beside a folder "x" holding "y": no code

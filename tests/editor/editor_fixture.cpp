@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <sstream>
 
 #include "graphics/direct_graphics.h"
 #include "platform/cp932.h"
@@ -98,4 +99,73 @@ QSize EditorTest::PictureExtent(int id) {
         bottom = std::max(bottom, y);
       }
   return QSize(right + 1, bottom + 1);
+}
+
+namespace {
+
+std::string ListLines(Dialog& d, int id) {
+  std::string text;
+  for (int i = 0; i < d.ListGetCount(id); ++i) text += d.ListGetText(id, i) + "\n";
+  return text + "selected " + std::to_string(d.ListGetCurSel(id)) + "\n";
+}
+std::string ComboLines(Dialog& d, int id) {
+  std::string text;
+  for (int i = 0; i < d.ComboGetCount(id); ++i) text += d.ComboGetText(id, i) + "\n";
+  return text + "selected " + std::to_string(d.ComboGetCurSel(id)) + "\n";
+}
+
+}  // namespace
+
+std::string EditorTest::PilotAndViews(bool sameBytes) {
+  auto bytes = [sameBytes](const SlotFile& e) {
+    return sameBytes ? std::to_string(reinterpret_cast<uintptr_t>(e.fileData.get()))
+                     : std::to_string(e.fileSize);
+  };
+  std::string s = "name " + editor.pilot.name + "\n";
+  for (int a = 0; a < PilotData::kAnimationCount; ++a) {
+    s += "message " + editor.pilot.messages[a] + "\nsteps";
+    for (const AnimationStep& step : editor.pilot.animations[a])
+      s += " " + std::to_string(step.wait) + "," + std::to_string(step.pic) + "," +
+           std::to_string(step.sound);
+    s += "\n";
+  }
+  for (int i = 0; i < editor.pictureCount; ++i) {
+    const PictureEntry& e = editor.pictures[i];
+    if (!e.HoldsFile() && !e.sprite.texture) continue;
+    s += "picture " + std::to_string(i) + " " + e.fileName + " " + e.directory + " bytes " +
+         bytes(e) + " texture " + (e.sprite.texture ? "yes" : "no") + "\n";
+  }
+  for (int i = 0; i < editor.soundCount; ++i) {
+    const SoundEntry& e = editor.sounds[i];
+    if (!e.HoldsFile() && !e.voice.cursor) continue;
+    s += "sound " + std::to_string(i) + " " + e.fileName + " bytes " + bytes(e) + " voice " +
+         (e.voice.cursor ? "yes" : "no") + "\n";
+  }
+  s += "pictures\n" + ListLines(*dialog, ids::kPictureList);
+  s += "sounds\n" + ListLines(*dialog, ids::kSoundList);
+  s += "animations\n" + ListLines(*dialog, ids::kAnimationList);
+  s += "steps\n" + ListLines(*dialog, ids::kStepList);
+  s += "picture combo\n" + ComboLines(*dialog, ids::kPictureCombo);
+  s += "sound combo\n" + ComboLines(*dialog, ids::kSoundCombo);
+  s += "time " + dialog->GetItemText(ids::kDisplayTime, 256) + "\n";
+  s += "message box " + dialog->GetItemText(ids::kMessage, 256) + "\n";
+  s += "name box " + dialog->GetItemText(ids::kPilotName, 256) + "\n";
+  s += "picture box " + std::to_string(Pixel(ids::kPictureBox, 2, 2)) + "\n";
+  s += "step box " + std::to_string(Pixel(ids::kStepPictureBox, 2, 2)) + "\n";
+  return Utf8(s);
+}
+
+// The lines of actual that differ from expected's, with both; empty when they are equal.
+std::string EditorTest::DifferingLines(const std::string& actual, const std::string& expected) {
+  std::istringstream a(actual), e(expected);
+  std::string la, le, out;
+  for (int line = 1;; ++line) {
+    const bool moreActual = static_cast<bool>(std::getline(a, la));
+    const bool moreExpected = static_cast<bool>(std::getline(e, le));
+    if (!moreActual && !moreExpected) break;
+    if (la != le) out += std::to_string(line) + ": " + la + "  (expected " + le + ")\n";
+    la.clear();
+    le.clear();
+  }
+  return out;
 }

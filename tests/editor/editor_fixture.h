@@ -39,6 +39,13 @@ class EditorTest : public ::testing::Test {
 
   std::string Line(int id, int index) { return Utf8(dialog->ListGetText(id, index)); }
   std::string Text(int id) { return Utf8(dialog->GetItemText(id, 1024)); }
+  // The pilot as a save would write it, which slots have a texture or a voice (and which
+  // bytes they hold), and what every view shows, as lines of UTF-8.
+  // sameBytes false: the slots' bytes count by their size only (files read twice compare).
+  std::string PilotAndViews(bool sameBytes = true);
+  // The lines of actual that differ from expected's, with both; empty when they are equal.
+  static std::string DifferingLines(const std::string& actual, const std::string& expected);
+
   // The colour at (x, y) of what a box shows.
   QRgb Pixel(int id, int x, int y);
   // Width and height of the area of the box that is not the grey background.

@@ -113,6 +113,12 @@ void ChooseMenuItem(Dialog& dialog, int commandId) {
   action->trigger();
 }
 
+bool MenuItemEnabled(Dialog& dialog, int commandId) {
+  QAction* action = Of(dialog).MenuAction(commandId);
+  if (!action) throw std::invalid_argument("no menu item " + std::to_string(commandId));
+  return action->isEnabled();
+}
+
 void DropFiles(Dialog& dialog, int id, int line, const std::vector<std::string>& nativePaths) {
   QWidget* top = Of(dialog).TopWidget();
   if (!top) throw std::invalid_argument("the dialog has no window");

@@ -37,6 +37,8 @@ void PressKey(Dialog& dialog, int id, int qtKey);
 // The close box of the window's frame.
 void ClickCloseBox(Dialog& dialog);
 void ChooseMenuItem(Dialog& dialog, int commandId);
+// False when the menu item is greyed.
+bool MenuItemEnabled(Dialog& dialog, int commandId);
 // Drops files (native paths) from a file manager on the middle of a list line of control id,
 // or, with id 0, on the window away from every control; the drop reaches the dialog with the
 // next pass of the event loop.
