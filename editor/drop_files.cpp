@@ -16,12 +16,6 @@
 namespace {
 
 // Folder and name of a code page 932 path with '/' between folders ('/' is never a trail byte).
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"", path};
-  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
-}
-
 bool HasExtension(const std::string& name, std::initializer_list<const char*> extensions) {
   std::string lower = FoldAsciiCase(name);
   for (const char* extension : extensions) {
@@ -91,7 +85,7 @@ void PilotEditor::DropFiles(const DroppedFiles& drop) {
   std::vector<ChosenFile> files;
   std::vector<std::string> refused;
   for (const DroppedFile& file : drop.files) {
-    auto [folder, name] = SplitPath(file.path);
+    auto [folder, name] = SplitNativePath(file.path);
     bool rightKind =
         onPictures ? HasExtension(name, {"jpg", "jpeg", "png"}) : HasExtension(name, {"ogg"});
     if (rightKind) {
