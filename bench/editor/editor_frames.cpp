@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   }
   int code = RunEditor(windows);
   if (!screenshot && !menuScreenshot) {
-    Report(clock, idle, 5);
+    Report(clock, idle, 1.5);
     Report(clock, playing, 8);
   }
   SetModalHost(nullptr);
