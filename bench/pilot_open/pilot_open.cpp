@@ -4,7 +4,8 @@
 //                                         painted, interleaved with the bare serial decoding
 //                                         of DIR's files in the same process, RUNS times each,
 //                                         and that decoding split over the cores; prints
-//                                         "open", "bare" and "bare_split" SECONDS lines
+//                                         "open", "bare" and "bare_split" SECONDS lines, after
+//                                         a "first" line: the process's first open of DIR
 //   bench_pilot_open memory DIR WARM_DIR  after opening WARM_DIR (a small pilot: plugins and
 //                                         devices loaded), the open of DIR; prints "base",
 //                                         "peak" and "after" resident bytes, and "peak_reset
@@ -116,8 +117,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the split bare decoding did not decode every file\n");
         return 1;
       }
-      if (run >= 0)
+      if (run >= 0) {
         std::printf("open %.6f\nbare %.6f\nbare_split %.6f\n", open, bareSeconds, splitSeconds);
+      } else {
+        std::printf("first %.6f\n", open);
+      }
     }
   } else {
     if (!bench.Open(std::filesystem::absolute(argv[3]), 1, 1, nullptr)) return 1;
