@@ -10,9 +10,9 @@
 
 #include "graphics/texture.h"
 
-// No picture whose straight ARGB pixels would pass this is decoded: as large as the largest
-// texture (8192 x 8192 texels), whatever size a header claims.
-constexpr size_t kMaxPictureBytes = size_t(256) << 20;
+// No picture whose straight ARGB pixels would pass this is decoded, whatever size a header
+// claims: 128 MiB, 8192 x 4096 pixels, the bound pictures have always had here.
+constexpr size_t kMaxPictureBytes = size_t(128) << 20;
 
 struct PictureHeader {
   PictureFileFormat fileType = PictureFileFormat::Other;

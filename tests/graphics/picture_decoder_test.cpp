@@ -131,9 +131,9 @@ TEST(PictureDecoder, HugeClaimedSizesAreRefusedBeforeAnythingIsAllocated) {
        false},
       {"PNG 16-bit tRNS", CraftedHeader(0x7FFFFFFF, 2, false), 0x7FFFFFFF, 2, false},
       {"PNG 16-bit tRNS", CraftedHeader(100000, 100000, false), 100000, 100000, true},
-      {"PNG 16-bit tRNS", CraftedHeader(8193, 8192, false), 8193, 8192, true},
+      {"PNG 16-bit tRNS", CraftedHeader(4097, 8192, false), 4097, 8192, true},
       {"PNG RGBA", CraftedHeader(65536, 65536, true), 65536, 65536, true},
-      {"PNG RGBA", CraftedHeader(8192, 8193, true), 8192, 8193, true},
+      {"PNG RGBA", CraftedHeader(8192, 4097, true), 8192, 4097, true},
       {"JPEG", ClaimingSize(jpeg, 65500, 65500), 65500, 65500, true},
   };
   for (const Case& c : cases) {
