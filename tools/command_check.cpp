@@ -1,6 +1,5 @@
 // pilot-tool check: opens a pilot as the editor does and prints every problem found, in the
 // form compilers use or as JSON.
-#include <QCoreApplication>
 #include <cstdio>
 #include <string>
 
@@ -80,7 +79,6 @@ int RunCheck(int argc, char** argv) {
   }
   if (script.empty()) return usage::Wrong("check", "no script");
 
-  QCoreApplication application(argc, argv);  // Qt's image plugins
   // No sound device: clips are decoded for their facts alone, through a small buffer, so the
   // check holds no samples whatever the pilot (PilotCheck judges the clips from their facts).
   SlotFile::factsWithoutDevices = true;

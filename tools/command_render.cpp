@@ -2,12 +2,13 @@
 // voices as a video.
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/file_name.h"
+#include "graphics/png_encoder.h"
 #include "pilot/pilot_editor.h"
 #include "tools/box_render.h"
 #include "tools/commands.h"
@@ -40,8 +41,7 @@ std::optional<int> Number(const char* text, int low, int high) {
 }
 
 bool EndsWithPng(const std::string& path) {
-  return path.size() >= 4 && QString::fromStdString(path.substr(path.size() - 4))
-                                     .compare(".png", Qt::CaseInsensitive) == 0;
+  return path.size() >= 4 && FoldAsciiCase(path.substr(path.size() - 4)) == ".png";
 }
 
 // Frames in which animation shows a step: a step of display time N >= 1 shows in N frames,
@@ -80,7 +80,13 @@ class Progress {
 };
 
 int WritePng(const QImage& image, const std::string& out) {
-  if (!image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(out), "PNG")) {
+  const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+  const std::vector<uint8_t> png =
+      EncodePng(reinterpret_cast<const uint32_t*>(pixels.constBits()), uint32_t(pixels.width()),
+                uint32_t(pixels.height()), size_t(pixels.bytesPerLine() / 4), false);
+  std::FILE* file = png.empty() ? nullptr : std::fopen(out.c_str(), "wb");
+  const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  if (!file || std::fclose(file) != 0 || !written) {
     std::fprintf(stderr, "pilot-tool: cannot write %s\n", out.c_str());
     return 1;
   }
@@ -189,6 +195,5 @@ int RunRender(int argc, char** argv) {
     return usage::Wrong("render", "a video is made of a whole animation");
 
   request.out = AbsoluteNativePath(request.out);  // opening moves the current folder
-  QCoreApplication application(argc, argv);       // Qt's image plugins
   return video ? RenderVideo(request) : RenderPicture(request);
 }

@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
-#include <QImageReader>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 
+#include "files/file_handle.h"
 #include "files/file_name.h"
+#include "graphics/picture_decoder.h"
 #include "graphics/texture.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/save_refusals.h"
@@ -31,10 +32,11 @@ std::string Mebibytes(uint64_t bytes) {
 
 // Whether the picture's own header gives a size larger than a texture can be.
 bool PictureTooLarge(const std::string& nativePath) {
-  QImageReader reader(QString::fromStdString(nativePath));
-  const QSize size = reader.size();
-  return size.isValid() && (size.width() > static_cast<int>(kMaxTextureSize) ||
-                            size.height() > static_cast<int>(kMaxTextureSize));
+  const auto path = cp932::FromNativePath(nativePath);
+  FileImage file;
+  PictureHeader header;
+  return path && file.Load(*path) && ReadPictureHeader(file.data(), file.size(), &header) &&
+         (header.width > kMaxTextureSize || header.height > kMaxTextureSize);
 }
 
 }  // namespace

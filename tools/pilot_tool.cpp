@@ -1,7 +1,6 @@
 // pilot-tool: the pilot data of the editor from the command line, without a display or a
 // sound card. Opening, saving, checking and drawing run the editor's own code; the commands
 // and their options are in tools/usage.cpp and the manual page tools/pilot-tool.1.
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -63,8 +62,6 @@ int main(int argc, char** argv) {
   }
   if (!script) return kUsageOrOpenError;
 
-  // Pictures decode through Qt's image plugins, which need no display nor GUI application.
-  QCoreApplication application(argc, argv);
   RecordingModalHost host;
   ScopedModalHost hostGuard(&host);
 
