@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "graphics/pixel_scale.h"
 #include "graphics/software_sprite_batch.h"
 
 namespace {
@@ -44,10 +45,12 @@ int SoftwareDevice::MakeBackBuffer(PresentParameters* p) {
   const int64_t height = p->BackBufferHeight ? int64_t(p->BackBufferHeight) : client.Height();
   if (width <= 0 || height <= 0 || width > kMaxTextureSize || height > kMaxTextureSize)
     return DeviceResult::InvalidCall;
-  QImage buffer(int(width), int(height), QImage::Format_RGB32);
-  if (buffer.isNull()) return DeviceResult::OutOfVideoMemory;
-  buffer.fill(0xFF000000u);
-  backBuffer_ = std::move(buffer);
+  try {
+    backBuffer_ = PixelBuffer(int(width), int(height), 0xFF000000u);
+  } catch (const std::bad_alloc&) {
+    return DeviceResult::OutOfVideoMemory;
+  }
+  scaled_ = PixelBuffer();
   // The caller's record learns the size and format it got.
   p->BackBufferWidth = uint32_t(width);
   p->BackBufferHeight = uint32_t(height);
@@ -121,15 +124,15 @@ int SoftwareDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uin
   if (!(flags & ClearFlags::Target)) return DeviceResult::Ok;  // depth and stencil are not kept
   const uint32_t pixel = color | 0xFF000000u;                  // the back buffer has no alpha
   if (count == 0) {
-    backBuffer_.fill(pixel);
+    backBuffer_.Fill(pixel);
     return DeviceResult::Ok;
   }
-  const int width = backBuffer_.width(), height = backBuffer_.height();
+  const int width = backBuffer_.Width(), height = backBuffer_.Height();
   for (uint32_t i = 0; i < count; ++i) {
     const int left = std::max(rects[i].left, 0), right = std::min(rects[i].right, width);
     const int top = std::max(rects[i].top, 0), bottom = std::min(rects[i].bottom, height);
     for (int y = top; y < bottom; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(backBuffer_.scanLine(y));
+      uint32_t* row = backBuffer_.Row(y);
       std::fill(row + left, row + std::max(left, right), pixel);
     }
   }
@@ -142,17 +145,22 @@ int SoftwareDevice::Present(Window* destination) {
   if (!target) return DeviceResult::InvalidCall;
   const Rect client = target->GetClientRect();
   if (client.Width() <= 0 || client.Height() <= 0) return DeviceResult::Ok;
-  if (client.Width() == backBuffer_.width() && client.Height() == backBuffer_.height()) {
-    target->ShowPixels(reinterpret_cast<const uint32_t*>(backBuffer_.constBits()),
-                       backBuffer_.width(), backBuffer_.height(),
-                       int(backBuffer_.bytesPerLine() / 4));
+  const int width = backBuffer_.Width(), height = backBuffer_.Height();
+  if (client.Width() == width && client.Height() == height) {
+    target->ShowPixels(backBuffer_.Data(), width, height, int(backBuffer_.Stride()));
     return DeviceResult::Ok;
   }
-  const QImage scaled = backBuffer_.scaled(client.Width(), client.Height(), Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation);
-  if (scaled.isNull()) return DeviceResult::OutOfMemory;
-  target->ShowPixels(reinterpret_cast<const uint32_t*>(scaled.constBits()), scaled.width(),
-                     scaled.height(), int(scaled.bytesPerLine() / 4));
+  if (scaled_.Width() != client.Width() || scaled_.Height() != client.Height()) {
+    try {
+      scaled_ = PixelBuffer(client.Width(), client.Height());
+    } catch (const std::bad_alloc&) {
+      return DeviceResult::OutOfMemory;
+    }
+  }
+  ScalePixels(backBuffer_.Data(), uint32_t(width), uint32_t(height), backBuffer_.Stride(),
+              scaled_.Data(), uint32_t(scaled_.Width()), uint32_t(scaled_.Height()),
+              scaled_.Stride(), true);
+  target->ShowPixels(scaled_.Data(), scaled_.Width(), scaled_.Height(), int(scaled_.Stride()));
   return DeviceResult::Ok;
 }
 

@@ -1,11 +1,11 @@
-// The rendering device in software: a QImage back buffer drawn with QPainter. It needs no
-// display, never loses itself, and keeps every state it is given.
+// The rendering device in software: a back buffer of pixels in memory. It needs no display,
+// never loses itself, and keeps every state it is given.
 #pragma once
 
-#include <QImage>
 #include <array>
 #include <vector>
 
+#include "graphics/pixel_buffer.h"
 #include "graphics/render_device.h"
 
 class SoftwareDevice : public RenderDevice {
@@ -37,8 +37,8 @@ class SoftwareDevice : public RenderDevice {
   int CreateSprite(SpriteBatch** sprite) override;
 
   // What tests and tools read back.
-  const QImage& BackBuffer() const { return backBuffer_; }
-  QImage& BackBuffer() { return backBuffer_; }
+  const PixelBuffer& BackBuffer() const { return backBuffer_; }
+  PixelBuffer& BackBuffer() { return backBuffer_; }
   const PresentParameters& Parameters() const { return parameters_; }
   const Light* GetLight(uint32_t index) const;
   bool IsLightEnabled(uint32_t index) const;
@@ -68,7 +68,8 @@ class SoftwareDevice : public RenderDevice {
   void RestoreInitialStates();
 
   PresentParameters parameters_{};
-  QImage backBuffer_;
+  PixelBuffer backBuffer_;  // opaque: every pixel's alpha is 0xFF
+  PixelBuffer scaled_;      // Present's stretched copy, kept to spare an allocation a frame
   bool inScene_ = false;
   int liveSprites_ = 0;
   std::array<uint32_t, size_t(RenderState::Count)> renderStates_{};

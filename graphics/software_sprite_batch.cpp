@@ -39,7 +39,10 @@ int SoftwareSpriteBatch::Begin(uint32_t flags) {
   if (painter_) return DeviceResult::InvalidCall;
   const int allowed = device_->SpriteBeginResult();
   if (Failed(allowed)) return allowed;
-  painter_ = std::make_unique<QPainter>(&device_->backBuffer_);
+  PixelBuffer& buffer = device_->backBuffer_;
+  target_ = QImage(reinterpret_cast<uchar*>(buffer.Data()), buffer.Width(), buffer.Height(),
+                   qsizetype(buffer.Stride() * 4), QImage::Format_RGB32);
+  painter_ = std::make_unique<QPainter>(&target_);
   blend_ = (flags & SpriteFlags::AlphaBlend) != 0;
   auto& sampler0 = device_->samplerStates_[0];
   sampler0[size_t(SamplerState::MinFilter)] = TextureFilter::Linear;
@@ -94,5 +97,6 @@ int SoftwareSpriteBatch::Draw(Texture* texture, const Rect* source, const Vec3* 
 int SoftwareSpriteBatch::End() {
   if (!painter_) return DeviceResult::InvalidCall;
   painter_.reset();
+  target_ = QImage();
   return DeviceResult::Ok;
 }

@@ -2,6 +2,7 @@
 // by Begin and closed by End.
 #pragma once
 
+#include <QImage>
 #include <QPainter>
 #include <QTransform>
 #include <memory>
@@ -24,6 +25,7 @@ class SoftwareSpriteBatch : public SpriteBatch {
   ~SoftwareSpriteBatch() override;
 
   SoftwareDevice* device_;             // one reference held
+  QImage target_;                      // the device's back buffer, seen by the painter
   std::unique_ptr<QPainter> painter_;  // open between Begin and End
   QTransform transform_;
   bool blend_ = false;

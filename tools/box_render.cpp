@@ -4,7 +4,7 @@
 #include "pilot/pilot_editor.h"
 #include "tools/tool_session.h"
 
-QImage DrawPictureBox(int slot) {
+PixelBuffer DrawPictureBox(int slot) {
   PilotEditor& editor = PilotEditor::Instance();
   MemoryWindow box(ToolSession::kBoxWidth, ToolSession::kBoxHeight);
   const Sprite* picture =
@@ -28,7 +28,7 @@ PreviewBox::~PreviewBox() {
   editor.previewPlaying = false;
 }
 
-const QImage& PreviewBox::NextFrame() {
+const PixelBuffer& PreviewBox::NextFrame() {
   scene_.Tick();
   return box_.Shown();
 }

@@ -2,13 +2,11 @@
 // box's draw and the preview player's frame, on the shared software device.
 #pragma once
 
-#include <QImage>
-
 #include "graphics/preview/preview_scene.h"
 #include "graphics/testing/memory_window.h"
 
 // What the picture box shows for picture slot `slot` (0-49): 200 x 150, opaque.
-QImage DrawPictureBox(int slot);
+PixelBuffer DrawPictureBox(int slot);
 
 // The preview box playing one animation as after a press of Play, frame by frame: each frame
 // advances the steps, starts their voices and draws, exactly as the editor's preview frame.
@@ -20,7 +18,7 @@ class PreviewBox {
   PreviewBox& operator=(const PreviewBox&) = delete;
 
   // Runs the next preview frame; the picture the box then shows (200 x 150, opaque).
-  const QImage& NextFrame();
+  const PixelBuffer& NextFrame();
   // Whether the animation still plays after the last frame run: false once its steps ran out.
   bool Playing() const;
 

@@ -79,11 +79,9 @@ class Progress {
   int lastPercent_ = -1;
 };
 
-int WritePng(const QImage& image, const std::string& out) {
-  const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-  const std::vector<uint8_t> png =
-      EncodePng(reinterpret_cast<const uint32_t*>(pixels.constBits()), uint32_t(pixels.width()),
-                uint32_t(pixels.height()), size_t(pixels.bytesPerLine() / 4), false);
+int WritePng(const PixelBuffer& pixels, const std::string& out) {
+  const std::vector<uint8_t> png = EncodePng(pixels.Data(), uint32_t(pixels.Width()),
+                                             uint32_t(pixels.Height()), pixels.Stride(), false);
   std::FILE* file = png.empty() ? nullptr : std::fopen(out.c_str(), "wb");
   const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
   if (!file || std::fclose(file) != 0 || !written) {
@@ -98,7 +96,7 @@ int RenderPicture(const RenderRequest& request) {
   if (!session.Open(request.script)) return usage::kWrongUsage;
   if (request.picture) return WritePng(DrawPictureBox(*request.picture), request.out);
   PreviewBox box(*request.animation);
-  QImage shown;
+  PixelBuffer shown;
   const int last = request.frame.value_or(0);
   for (int frame = 0; frame <= last; ++frame) {
     shown = box.NextFrame();
@@ -141,7 +139,7 @@ int RenderVideo(const RenderRequest& request) {
   Progress progress(total);
   long frames = 0;
   for (;;) {
-    const QImage& shown = box.NextFrame();
+    const PixelBuffer& shown = box.NextFrame();
     if (!box.Playing()) break;
     if (!encoder.AddFrame(shown, &error) || !mixer->Render(mix.data(), kSamplesPerFrame) ||
         !encoder.AddAudio(mix.data(), kSamplesPerFrame, &error)) {

@@ -80,14 +80,11 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fram
          Failed(error);
 }
 
-bool VideoEncoder::AddFrame(const QImage& frame, std::string* error) {
-  // ARGB32 lies in memory as B, G, R, A on the little-endian machines we build for.
-  const QImage argb =
-      frame.format() == QImage::Format_ARGB32 || frame.format() == QImage::Format_RGB32
-          ? frame
-          : frame.convertToFormat(QImage::Format_ARGB32);
-  return module_->add_frame(file_, argb.constBits(), argb.width(), argb.height(),
-                            static_cast<int>(argb.bytesPerLine())) ||
+bool VideoEncoder::AddFrame(const PixelBuffer& frame, std::string* error) {
+  // 0xAARRGGBB words lie in memory as B, G, R, A on the little-endian machines we build for.
+  return module_->add_frame(file_, reinterpret_cast<const unsigned char*>(frame.Data()),
+                            frame.Width(), frame.Height(),
+                            static_cast<int>(frame.Stride() * sizeof(uint32_t))) ||
          Failed(error);
 }
 

@@ -3,8 +3,9 @@
 // video module (tools/video_module.h), loaded when the first video is opened.
 #pragma once
 
-#include <QImage>
 #include <string>
+
+#include "graphics/pixel_buffer.h"
 
 struct PilotVideoFile;
 struct PilotVideoModule;
@@ -24,8 +25,8 @@ class VideoEncoder {
   // format or an encoder is missing or the file cannot be created.
   bool Open(const std::string& path, int width, int height, int framesPerSecondNum,
             int framesPerSecondDen, int sampleRate, std::string* error);
-  // The next frame (any QImage format; converted as needed).
-  bool AddFrame(const QImage& frame, std::string* error);
+  // The next frame.
+  bool AddFrame(const PixelBuffer& frame, std::string* error);
   // The next frames of audio: frames pairs of left and right samples.
   bool AddAudio(const float* stereo, int frames, std::string* error);
   // Drains the encoders and completes the file. The file is removed when this fails.

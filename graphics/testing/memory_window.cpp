@@ -1,7 +1,6 @@
 #include "graphics/testing/memory_window.h"
 
 #include <algorithm>
-#include <cstring>
 
 MemoryWindow::MemoryWindow(int clientWidth, int clientHeight, int frameWidth, int frameHeight)
     : outer_{0, 0, clientWidth + frameWidth, clientHeight + frameHeight},
@@ -18,9 +17,6 @@ void MemoryWindow::MoveWindow(int x, int y, int width, int height) {
 }
 
 void MemoryWindow::ShowPixels(const uint32_t* argb, int width, int height, int stride) {
-  QImage copy(width, height, QImage::Format_ARGB32);
-  for (int row = 0; row < height; ++row)
-    std::memcpy(copy.scanLine(row), argb + size_t(row) * stride, size_t(width) * 4);
-  shown_ = std::move(copy);
+  shown_ = PixelBuffer(argb, width, height, size_t(stride));
   ++showCount_;
 }

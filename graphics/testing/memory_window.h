@@ -2,8 +2,7 @@
 // shown in it. Tests and command-line tools put devices on it.
 #pragma once
 
-#include <QImage>
-
+#include "graphics/pixel_buffer.h"
 #include "platform/window.h"
 
 class MemoryWindow : public Window {
@@ -17,13 +16,13 @@ class MemoryWindow : public Window {
   void MoveWindow(int x, int y, int width, int height) override;
   void ShowPixels(const uint32_t* argb, int width, int height, int stride) override;
 
-  // The last image shown (ARGB32), null before the first; how many were shown.
-  const QImage& Shown() const { return shown_; }
+  // The last image shown, null before the first; how many were shown.
+  const PixelBuffer& Shown() const { return shown_; }
   int ShowCount() const { return showCount_; }
 
  private:
   Rect outer_;
   int frameWidth_, frameHeight_;
-  QImage shown_;
+  PixelBuffer shown_;
   int showCount_ = 0;
 };

@@ -88,7 +88,7 @@ TEST_F(InitDeviceTest, CreatesAWindowedDeviceOnTheFittedWindow) {
   EXPECT_EQ(p.EnableAutoDepthStencil, 1);
   EXPECT_EQ(p.AutoDepthStencilFormat, TextureFormat::D24S8);
   EXPECT_EQ(p.PresentationInterval, PresentInterval::Immediate);
-  EXPECT_EQ(system.lastDevice->BackBuffer().size(), QSize(200, 150));
+  EXPECT_EQ(Size(system.lastDevice->BackBuffer()), Size(200, 150));
   const std::vector<DeviceCall> onlyTheBatcher = {{"CreateSprite"}};
   EXPECT_EQ(system.lastDevice->calls, onlyTheBatcher) << "InitDevice applies no state";
   EXPECT_TRUE(modal.messages.empty());
@@ -246,7 +246,7 @@ TEST_F(DirectGraphicsTest, ResettableDeviceGetsItsSpriteAndStatesBackAndKeepsTex
   g.sprite->End();
   g.device->EndScene();
   ASSERT_EQ(g.device->Present(&previewWindow), DeviceResult::Ok);
-  EXPECT_EQ(previewWindow.Shown().pixel(19, 9), picture.pixel(19, 9));
+  EXPECT_EQ(previewWindow.Shown().Pixel(19, 9), picture.pixel(19, 9));
 }
 
 TEST_F(DirectGraphicsTest, FailedResetKeepsTheDeviceLostUntilAResetWorks) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "graphics/direct_graphics.h"
 #include "graphics/testing/memory_window.h"
@@ -16,6 +17,12 @@
 QImage MakePicture(int width, int height, const std::function<uint32_t(int, int)>& colour);
 // A picture whose every pixel tells where it came from: red = x, green = y (both mod 256).
 QImage PositionPicture(int width, int height);
+
+// Width and height together, so that a size is compared in one expectation.
+inline std::pair<int, int> Size(int width, int height) { return {width, height}; }
+inline std::pair<int, int> Size(const PixelBuffer& pixels) {
+  return {pixels.Width(), pixels.Height()};
+}
 
 // Red, green, blue and alpha of a pixel, each compared within tolerance.
 ::testing::AssertionResult PixelNear(uint32_t actual, uint32_t expected, int tolerance = 1);

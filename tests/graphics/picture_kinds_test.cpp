@@ -190,7 +190,7 @@ bool WriteJpeg(const std::string& path, J_COLOR_SPACE space, const std::vector<i
 class PictureKinds : public GraphicsTest {
  protected:
   // Draws the sprite on the grey as the picture boxes do and returns what was presented.
-  QImage DrawnOverGrey(const Sprite& sprite) {
+  PixelBuffer DrawnOverGrey(const Sprite& sprite) {
     DirectGraphics& g = DirectGraphics::Instance();
     EXPECT_EQ(g.device->BeginScene(), DeviceResult::Ok);
     g.device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer, kGrey, 1.0f, 0);
@@ -253,12 +253,12 @@ TEST_F(PictureKinds, EveryPngKindKeepsItsPixelsAndAlphaOverTheGrey) {
     ASSERT_TRUE(ReadPictureInfo(data, size_t(bytes.size()), &info));
     EXPECT_EQ(std::memcmp(&info, &sprite.imageInfo, sizeof info), 0);
     EXPECT_FALSE(ReadPictureInfo(data, size_t(bytes.size()) - 20, &info));
-    const QImage shown = DrawnOverGrey(sprite);
+    const PixelBuffer shown = DrawnOverGrey(sprite);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
-        EXPECT_TRUE(PixelNear(shown.pixel(x, y), OverGrey(Stored(c.kind, PixelAt(x, y)))))
+        EXPECT_TRUE(PixelNear(shown.Pixel(x, y), OverGrey(Stored(c.kind, PixelAt(x, y)))))
             << x << "," << y;
-    EXPECT_EQ(shown.pixel(kWidth, 0), kGrey);  // nothing past the picture
+    EXPECT_EQ(shown.Pixel(kWidth, 0), kGrey);  // nothing past the picture
   }
 }
 
@@ -290,9 +290,9 @@ TEST_F(PictureKinds, EveryJpegColourSpaceShowsItsColourOpaque) {
     Sprite sprite;
     ASSERT_EQ(sprite.LoadPicture(path), 1);
     EXPECT_EQ(sprite.imageInfo.Format, TextureFormat::X8R8G8B8);
-    const QImage shown = DrawnOverGrey(sprite);
+    const PixelBuffer shown = DrawnOverGrey(sprite);
     for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight - 1}, {3, 2}})
-      EXPECT_TRUE(PixelNear(shown.pixel(x, y), c.expected, 3)) << x << "," << y;
+      EXPECT_TRUE(PixelNear(shown.Pixel(x, y), c.expected, 3)) << x << "," << y;
   }
 }
 

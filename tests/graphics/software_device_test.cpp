@@ -68,11 +68,11 @@ TEST_F(SoftwareDeviceTest, SpriteBlendsOverTheGreyByAlpha) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DrawFrame(&sprite, &previewWindow, TextureFilter::Point, MatrixIdentity(), c.flags, c.color);
-    const QImage& shown = previewWindow.Shown();
-    ASSERT_EQ(shown.size(), QSize(200, 150));
-    for (int x = 0; x < 4; ++x) EXPECT_TRUE(PixelNear(shown.pixel(x, 0), c.expected[x], 2)) << x;
-    EXPECT_EQ(shown.pixel(0, 1), kGrey);
-    EXPECT_EQ(shown.pixel(199, 149), kGrey);
+    const PixelBuffer& shown = previewWindow.Shown();
+    ASSERT_EQ(Size(shown), Size(200, 150));
+    for (int x = 0; x < 4; ++x) EXPECT_TRUE(PixelNear(shown.Pixel(x, 0), c.expected[x], 2)) << x;
+    EXPECT_EQ(shown.Pixel(0, 1), kGrey);
+    EXPECT_EQ(shown.Pixel(199, 149), kGrey);
   }
 }
 
@@ -92,8 +92,8 @@ TEST_F(SoftwareDeviceTest, ThePaddingOfAPictureTextureDrawsAsTransparentBlack) {
     g.device->EndScene();
     g.device->Present(&previewWindow);
     // Blended, the padding leaves the grey; replacing, it writes black.
-    EXPECT_EQ(previewWindow.Shown().pixel(3, 0), flags ? kGrey : 0xFF000000u) << flags;
-    EXPECT_EQ(previewWindow.Shown().pixel(4, 0), kGrey);
+    EXPECT_EQ(previewWindow.Shown().Pixel(3, 0), flags ? kGrey : 0xFF000000u) << flags;
+    EXPECT_EQ(previewWindow.Shown().Pixel(4, 0), kGrey);
   }
 }
 
@@ -101,16 +101,16 @@ TEST_F(SoftwareDeviceTest, LargePictureIsCutAtTheBackBuffer) {
   Sprite big;
   Load(big, "big.png", PositionPicture(300, 200));
   DrawFrame(&big, &previewWindow);
-  const QImage& shown = previewWindow.Shown();
-  ASSERT_EQ(shown.size(), QSize(200, 150));
-  EXPECT_EQ(shown.pixel(0, 0), 0xFF000040u);
-  EXPECT_EQ(shown.pixel(199, 149), 0xFFC79540u);  // picture pixel (199, 149)
+  const PixelBuffer& shown = previewWindow.Shown();
+  ASSERT_EQ(Size(shown), Size(200, 150));
+  EXPECT_EQ(shown.Pixel(0, 0), 0xFF000040u);
+  EXPECT_EQ(shown.Pixel(199, 149), 0xFFC79540u);  // picture pixel (199, 149)
   Sprite small;
   Load(small, "small.png", PositionPicture(64, 32));
   DrawFrame(&small, &previewWindow);
-  EXPECT_EQ(previewWindow.Shown().pixel(63, 31), 0xFF3F1F40u);
-  EXPECT_EQ(previewWindow.Shown().pixel(64, 0), kGrey);
-  EXPECT_EQ(previewWindow.Shown().pixel(0, 32), kGrey);
+  EXPECT_EQ(previewWindow.Shown().Pixel(63, 31), 0xFF3F1F40u);
+  EXPECT_EQ(previewWindow.Shown().Pixel(64, 0), kGrey);
+  EXPECT_EQ(previewWindow.Shown().Pixel(0, 32), kGrey);
 }
 
 TEST_F(SoftwareDeviceTest, PresentScalesTheBackBufferToTheTarget) {
@@ -123,14 +123,14 @@ TEST_F(SoftwareDeviceTest, PresentScalesTheBackBufferToTheTarget) {
   MemoryWindow same(200, 150);
   ASSERT_EQ(device->Present(&step), DeviceResult::Ok);
   ASSERT_EQ(device->Present(&same), DeviceResult::Ok);
-  const QImage& half = step.Shown();
-  ASSERT_EQ(half.size(), QSize(100, 75));
-  EXPECT_EQ(half.pixel(0, 0), 0xFFFF0000u);
-  EXPECT_EQ(half.pixel(48, 74), 0xFFFF0000u);
-  EXPECT_EQ(half.pixel(51, 0), 0xFF0000FFu);  // the clear's alpha is not kept
-  EXPECT_EQ(half.pixel(99, 74), 0xFF0000FFu);
-  EXPECT_EQ(same.Shown().pixel(99, 0), 0xFFFF0000u);
-  EXPECT_EQ(same.Shown().pixel(100, 0), 0xFF0000FFu);
+  const PixelBuffer& half = step.Shown();
+  ASSERT_EQ(Size(half), Size(100, 75));
+  EXPECT_EQ(half.Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(half.Pixel(48, 74), 0xFFFF0000u);
+  EXPECT_EQ(half.Pixel(51, 0), 0xFF0000FFu);  // the clear's alpha is not kept
+  EXPECT_EQ(half.Pixel(99, 74), 0xFF0000FFu);
+  EXPECT_EQ(same.Shown().Pixel(99, 0), 0xFFFF0000u);
+  EXPECT_EQ(same.Shown().Pixel(100, 0), 0xFF0000FFu);
   // No destination: the device's own window.
   ASSERT_EQ(device->Present(nullptr), DeviceResult::Ok);
   EXPECT_EQ(previewWindow.ShowCount(), 1);
@@ -144,10 +144,10 @@ TEST_F(SoftwareDeviceTest, SamplerFiltersDecideScaledSampling) {
   fourTimes.m[0][0] = fourTimes.m[1][1] = 4;
   DrawFrame(&sprite, &previewWindow, TextureFilter::Point, fourTimes);
   for (int x = 0; x < 8; ++x)
-    EXPECT_EQ(previewWindow.Shown().pixel(x, 2), x < 4 ? 0xFF000000u : 0xFFFFFFFFu) << x;
-  EXPECT_EQ(previewWindow.Shown().pixel(8, 2), kGrey);
+    EXPECT_EQ(previewWindow.Shown().Pixel(x, 2), x < 4 ? 0xFF000000u : 0xFFFFFFFFu) << x;
+  EXPECT_EQ(previewWindow.Shown().Pixel(8, 2), kGrey);
   DrawFrame(&sprite, &previewWindow, TextureFilter::Linear, fourTimes);
-  const uint32_t middle = previewWindow.Shown().pixel(4, 2) & 0xFF;
+  const uint32_t middle = previewWindow.Shown().Pixel(4, 2) & 0xFF;
   EXPECT_GT(middle, 0x10u);
   EXPECT_LT(middle, 0xF0u);
   // Begin itself chooses linear; exact pixels need point set after it.
@@ -165,9 +165,9 @@ TEST_F(SoftwareDeviceTest, SpriteTransformAndPositionPlaceThePicture) {
   moved.m[3][0] = 20;
   moved.m[3][1] = 30;
   DrawFrame(&sprite, &previewWindow, TextureFilter::Point, moved);
-  EXPECT_EQ(previewWindow.Shown().pixel(19, 30), kGrey);
-  EXPECT_EQ(previewWindow.Shown().pixel(20, 30), 0xFF000040u);
-  EXPECT_EQ(previewWindow.Shown().pixel(29, 39), 0xFF090940u);
+  EXPECT_EQ(previewWindow.Shown().Pixel(19, 30), kGrey);
+  EXPECT_EQ(previewWindow.Shown().Pixel(20, 30), 0xFF000040u);
+  EXPECT_EQ(previewWindow.Shown().Pixel(29, 39), 0xFF090940u);
 
   DirectGraphics& g = DirectGraphics::Instance();
   ASSERT_EQ(g.sprite->Begin(SpriteFlags::AlphaBlend), DeviceResult::Ok);
@@ -178,9 +178,9 @@ TEST_F(SoftwareDeviceTest, SpriteTransformAndPositionPlaceThePicture) {
             DeviceResult::Ok);
   g.sprite->End();
   ASSERT_EQ(g.device->Present(&previewWindow), DeviceResult::Ok);
-  EXPECT_EQ(previewWindow.Shown().pixel(95, 95), 0xFF050540u);  // texel (5, 5) at position - center
-  EXPECT_EQ(previewWindow.Shown().pixel(99, 99), 0xFF090940u);
-  EXPECT_EQ(previewWindow.Shown().pixel(100, 100), kGrey);  // transparent texels of the padding
+  EXPECT_EQ(previewWindow.Shown().Pixel(95, 95), 0xFF050540u);  // texel (5, 5) at position - center
+  EXPECT_EQ(previewWindow.Shown().Pixel(99, 99), 0xFF090940u);
+  EXPECT_EQ(previewWindow.Shown().Pixel(100, 100), kGrey);  // transparent texels of the padding
 }
 
 TEST_F(SoftwareDeviceTest, MisuseIsRefusedWithoutDrawing) {
@@ -224,7 +224,7 @@ TEST_F(SoftwareDeviceTest, ResetNeedsTheSpriteGoneAndRestoresInitialStates) {
   EXPECT_EQ(g.device->TestCooperativeLevel(), DeviceResult::Ok);
   EXPECT_EQ(g.device->GetRenderState(RenderState::AlphaBlendEnable), 0u);
   EXPECT_EQ(g.device->GetSamplerState(0, SamplerState::MinFilter), TextureFilter::Point);
-  EXPECT_EQ(Device().BackBuffer().size(), QSize(200, 150));
+  EXPECT_EQ(Size(Device().BackBuffer()), Size(200, 150));
 }
 
 }  // namespace
