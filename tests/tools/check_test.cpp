@@ -132,7 +132,9 @@ TEST_F(Check, EachKindIsFoundWithItsPlace) {
     ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
     EXPECT_EQ(run.status, c.error ? 1 : 0) << run.out << run.err;
     QJsonArray problems = Problems(run);
-    ASSERT_EQ(problems.size(), 1) << run.out;
+    // A row that fails goes on to the next, so that one run shows every row that fails.
+    EXPECT_EQ(problems.size(), 1) << run.out;
+    if (problems.size() != 1) continue;
     QJsonObject problem = problems[0].toObject();
     EXPECT_EQ(problem["kind"].toString().toStdString(), c.kind);
     EXPECT_EQ(problem["severity"].toString(), c.error ? "error" : "warning");
@@ -203,7 +205,8 @@ TEST_F(Check, PlacesFollowTheReader) {
     const std::string p = MakePilot(row.script);
     ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
     QJsonArray problems = Problems(run);
-    ASSERT_EQ(problems.size(), static_cast<qsizetype>(row.problems.size())) << run.out;
+    EXPECT_EQ(problems.size(), static_cast<qsizetype>(row.problems.size())) << run.out;
+    if (problems.size() != static_cast<qsizetype>(row.problems.size())) continue;
     for (size_t i = 0; i < row.problems.size(); ++i) {
       QJsonObject problem = problems[static_cast<qsizetype>(i)].toObject();
       EXPECT_EQ(problem["kind"].toString().toStdString(), row.problems[i].kind) << i;
