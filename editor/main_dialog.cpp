@@ -203,6 +203,12 @@ void PilotEditor::HandleCommand(int id, int code) {
     case ids::kDisplayTime:
       if (code == notify::kEditUpdate && selected && !restoringHistory_) {
         int32_t value = ParseDisplayTime(dialog->GetItemText(ids::kDisplayTime, kTextBuffer));
+        if (!StepHoldsWait(value)) {
+          // A time the step cannot hold is refused: the box shows the step's own time again
+          // (which comes back here as an update that fits).
+          dialog->SetItemText(ids::kDisplayTime, std::to_string(selected->wait));
+          break;
+        }
         selected->wait = static_cast<int16_t>(value);
         RefreshStepLine(animation, step);
       }

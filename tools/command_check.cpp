@@ -19,7 +19,7 @@ void PrintHuman(const std::string& script, const std::vector<CheckProblem>& prob
   const size_t slash = script.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : script.substr(0, slash + 1);
   for (const CheckProblem& p : problems) {
-    const char* severity = p.error ? "error" : "warning";
+    const char* severity = IsError(p.kind) ? "error" : "warning";
     if (p.line > 0) {
       std::printf("%s:%d:%d: %s: %s\n", script.c_str(), p.line, p.column, severity, p.text.c_str());
     } else {
@@ -38,9 +38,9 @@ void PrintJson(const std::vector<CheckProblem>& problems) {
   for (const CheckProblem& p : problems) {
     json.BeginObject();
     json.Key("kind");
-    json.String(p.kind);
+    json.String(std::string(InfoOf(p.kind).name));
     json.Key("severity");
-    json.String(p.error ? "error" : "warning");
+    json.String(IsError(p.kind) ? "error" : "warning");
     // Problems of the whole pilot have no place, and most have no slot or file: null.
     json.Key("line");
     p.line > 0 ? json.Number(p.line) : json.Null();
@@ -83,7 +83,7 @@ int RunCheck(int argc, char** argv) {
   // check holds no samples whatever the pilot (PilotCheck judges the clips from their facts).
   SlotFile::factsWithoutDevices = true;
   ToolSession session;
-  PilotCheck check(&session.host.messages);
+  PilotCheck check;
   if (!session.Open(script, &check)) return usage::kWrongUsage;
   check.Finish();
 
@@ -93,6 +93,6 @@ int RunCheck(int argc, char** argv) {
     PrintHuman(script, check.problems);
   }
   for (const CheckProblem& p : check.problems)
-    if (p.error) return 1;
+    if (IsError(p.kind)) return 1;
   return 0;
 }

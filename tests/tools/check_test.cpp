@@ -97,6 +97,30 @@ const Case kCases[] = {
      0, 0, -1, "3.txt"},
     {"empty-animation", "LoadPic(0,\tpic/a.png);\r\nAnimation(2)\r\nAnimation(3)\r\n#1;\r\n",
      nullptr, false, 2, 1, -1, nullptr},
+    // what the reader drops or changes without a word
+    {"statement-ignored", "LoadPic(0,\tpic/a.png);\r\nLoadPic(50,\tpic/a.png);\r\n", nullptr, false,
+     2, 1, -1, nullptr},
+    {"statement-ignored", "LoadPic(0,\tpic/a.png);LoadOgg(-1,\togg/v.ogg);\r\n", nullptr, false, 1,
+     23, -1, nullptr},
+    {"statement-ignored", "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\nChangePic(0);#10;\r\n",
+     nullptr, false, 3, 1, -1, nullptr},
+    {"statement-ignored",
+     "LoadPic(0,\tpic/a.png);LoadOgg(1,\togg/v.ogg);\r\nAnimation(4)\r\n PlayOgg(1);#10;\r\n",
+     nullptr, false, 3, 2, -1, nullptr},
+    {"wait-out-of-range", "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#10;\r\n#32768;\r\n", nullptr,
+     false, 4, 1, -1, nullptr},
+    {"wait-out-of-range", "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#10; #-32769;\r\n", nullptr,
+     false, 3, 6, -1, nullptr},
+    // ３０ and １ typed full-width read as 0
+    {"full-width-digit", "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#\x82\x52\x82\x4f;\r\n",
+     nullptr, false, 3, 1, -1, nullptr},
+    {"full-width-digit", "LoadPic(0,\tpic/a.png);\r\nAnimation(\x82\x50)#1;\r\n", nullptr, false, 2,
+     1, -1, nullptr},
+    // the comment "あ" saved as UTF-8: its last byte 0x82 takes the CR, and the LoadPic after it
+    // is never read (slot 1 stays empty, which nothing uses)
+    {"comment-takes-next-line",
+     "'\xE3\x81\x82\r\nLoadPic(1,\tpic/gone.png);\r\nLoadPic(0,\tpic/a.png);\r\n", nullptr, false,
+     1, 1, -1, nullptr},
 };
 
 TEST_F(Check, EachKindIsFoundWithItsPlace) {
@@ -108,7 +132,9 @@ TEST_F(Check, EachKindIsFoundWithItsPlace) {
     ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
     EXPECT_EQ(run.status, c.error ? 1 : 0) << run.out << run.err;
     QJsonArray problems = Problems(run);
-    ASSERT_EQ(problems.size(), 1) << run.out;
+    // A row that fails goes on to the next, so that one run shows every row that fails.
+    EXPECT_EQ(problems.size(), 1) << run.out;
+    if (problems.size() != 1) continue;
     QJsonObject problem = problems[0].toObject();
     EXPECT_EQ(problem["kind"].toString().toStdString(), c.kind);
     EXPECT_EQ(problem["severity"].toString(), c.error ? "error" : "warning");
@@ -146,6 +172,58 @@ TEST_F(Check, HumanOutputHasTheFormCompilersUse) {
                 ":5:1: error: 不明なスクリプト。読み込み中断\n" + p +
                 "/pilot.txt: error: パイロット名に使えない文字が含まれています: a:b\n" + p +
                 "/3.txt: warning: message over 255 bytes; the editor and the game cut it\n");
+}
+
+// Places are where the reader is: every CR LF ends a line, also one whose CR a comment's last
+// byte took; a stop on the LF of a CR LF (the closing parenthesis the reader skipped was the
+// CR) is on the line that CR LF ends.
+TEST_F(Check, PlacesFollowTheReader) {
+  struct Expected {
+    const char* kind;
+    int line, column;
+  };
+  struct Row {
+    const char* what;
+    std::string script;
+    std::vector<Expected> problems;
+  } rows[] = {
+      {"after a comment saved as UTF-8",
+       "LoadPic(0,\tpic/a.png);\r\n'\xE3\x81\x82\r\nLoadPic(1,\tpic/a.png);\r\n"
+       "LoadPic(2,\tpic/gone.png);\r\nAnimation(0)\r\n#1; ChangePic(7);\r\n",
+       {{"comment-takes-next-line", 2, 1}, {"file-missing", 4, 1}, {"step-picture-empty", 6, 5}}},
+      {"at the LF of a CR LF",
+       "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#1;ChangePic(0\r\n#2;\r\n",
+       {{"script-stopped", 3, 16}}},
+      {"after double-byte characters",
+       "LoadPic(0,\tpic/a.png); '\x83\x5c\x83\x5c\r\nLoadPic(3,\tpic/\x82\x60.png); "
+       "LoadPic(4,\tpic/gone.png);\r\n",
+       {{"file-missing", 2, 1}, {"file-missing", 2, 24}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(dir / "p");
+    const std::string p = MakePilot(row.script);
+    ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
+    QJsonArray problems = Problems(run);
+    EXPECT_EQ(problems.size(), static_cast<qsizetype>(row.problems.size())) << run.out;
+    if (problems.size() != static_cast<qsizetype>(row.problems.size())) continue;
+    for (size_t i = 0; i < row.problems.size(); ++i) {
+      QJsonObject problem = problems[static_cast<qsizetype>(i)].toObject();
+      EXPECT_EQ(problem["kind"].toString().toStdString(), row.problems[i].kind) << i;
+      EXPECT_EQ(problem["line"].toInt(0), row.problems[i].line) << i;
+      EXPECT_EQ(problem["column"].toInt(0), row.problems[i].column) << i;
+    }
+  }
+}
+
+// One file may fill several slots: a picture shown by two slots, a clip played by two.
+TEST_F(Check, AFileSharedByTwoSlotsIsNoProblem) {
+  const std::string p = MakePilot(
+      "LoadPic(0,\tpic/a.png);\r\nLoadPic(1,\tpic/a.png);\r\nLoadOgg(10,\togg/v.ogg);\r\n"
+      "LoadOgg(11,\togg/v.ogg);\r\nAnimation(0)\r\n#5; ChangePic(1);PlayOgg(11);\r\n");
+  ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Problems(run).size(), 0) << run.out;
 }
 
 TEST_F(Check, TheExamplePilotIsClean) {
