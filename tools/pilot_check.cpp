@@ -39,7 +39,7 @@ bool PictureTooLarge(const std::string& nativePath) {
 
 }  // namespace
 
-PilotCheck::PilotCheck(const std::vector<RecordingModalHost::Shown>* shown)
+PilotCheck::PilotCheck(const std::vector<HeadlessModalHost::Shown>* shown)
     : shown_(shown), seen_(shown->size()) {}
 
 void PilotCheck::Add(CheckProblem problem, const ScriptReader::Place& place) {

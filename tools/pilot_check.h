@@ -8,7 +8,7 @@
 
 #include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 
 struct CheckProblem {
   std::string kind;  // stable name, such as "file-missing"
@@ -27,7 +27,7 @@ struct CheckProblem {
 class PilotCheck : public ScriptObserver {
  public:
   // shown: the messages of the modal host, read as they grow.
-  explicit PilotCheck(const std::vector<RecordingModalHost::Shown>* shown);
+  explicit PilotCheck(const std::vector<HeadlessModalHost::Shown>* shown);
 
   void StatementRead(const ScriptStatement& statement) override;
   // After the open, with the script's folder current.
@@ -40,7 +40,7 @@ class PilotCheck : public ScriptObserver {
   void Add(CheckProblem problem, const ScriptReader::Place& place);
   void CheckFileStatement(const ScriptStatement& statement);
 
-  const std::vector<RecordingModalHost::Shown>* shown_;
+  const std::vector<HeadlessModalHost::Shown>* shown_;
   size_t seen_ = 0;
   // What the clips loaded so far would hold of the sound budget in the editor (each clip
   // loaded counts, as a voice keeps every clip loaded into it until its slot is emptied).

@@ -11,7 +11,7 @@
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 #include "platform/cp932.h"
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 #include "resources/texts.h"
 #include "tools/commands.h"
 #include "tools/pilot_dump.h"
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
 
   // Pictures decode through Qt's image plugins, which need no display nor GUI application.
   QCoreApplication application(argc, argv);
-  RecordingModalHost host;
+  HeadlessModalHost host;
   ScopedModalHost hostGuard(&host);
 
   // No rendering device: slots keep their files' bytes, which is all dump and save need.

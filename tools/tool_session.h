@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "graphics/testing/memory_window.h"
-#include "platform/testing/recording_modal_host.h"
+#include "graphics/offscreen_window.h"
+#include "platform/headless_modal_host.h"
 #include "sound/openal_device.h"
 
 class ScriptObserver;
@@ -29,11 +29,11 @@ class ToolSession {
   // The loopback output, or null without sound.
   OpenAlSoundSystem* Loopback() { return soundReady_ ? loopback_.get() : nullptr; }
 
-  RecordingModalHost host;
+  HeadlessModalHost host;
 
  private:
   ScopedModalHost hostGuard_;
-  MemoryWindow deviceWindow_;
+  OffscreenWindow deviceWindow_;
   std::unique_ptr<OpenAlSoundSystem> loopback_;
   bool soundReady_ = false;
 };

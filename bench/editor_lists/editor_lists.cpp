@@ -20,7 +20,7 @@
 #include "platform/cp932.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   SetModalHost(&modal);
   PilotEditor& editor = PilotEditor::Instance();
   std::unique_ptr<Dialog> dialog = windows.CreateDialogFromTemplate("MAINDLG", MainDlgProc);

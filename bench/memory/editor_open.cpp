@@ -25,7 +25,7 @@
 #include "platform/cp932.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 #include "resources/texts.h"
 #include "sound/sound_budget.h"
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   if (!folder) return 2;
   QApplication application(argc, argv);
   QtWindowSystem windows;
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   SetCurrentWindowSystem(&windows);
   SetModalHost(&modal);
   PilotEditor& editor = PilotEditor::Instance();

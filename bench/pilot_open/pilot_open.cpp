@@ -30,7 +30,7 @@
 #include "platform/cp932.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ class Bench {
 
  private:
   QtWindowSystem windows_;
-  RecordingModalHost modal_;
+  HeadlessModalHost modal_;
   std::unique_ptr<Dialog> dialog_;
 };
 
