@@ -216,6 +216,10 @@ void CompleteKilledSave(const std::string& folder) {
 
 }  // namespace
 
+std::string ScriptInFolder(const std::string& folder) {
+  return FindPathIgnoringCase(JoinPath(folder, "pilot.spt"));
+}
+
 OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, DecodePool& pool,
                      SlotDecode withoutDevices) {
   OpenResult result;

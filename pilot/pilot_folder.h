@@ -65,6 +65,10 @@ std::optional<SaveMessage> SaveResultMessage(const SaveResult& result);
 // Shows SaveResultMessage through the modal host.
 void ReportSaveResult(const SaveResult& result, Window* owner);
 
+// The script of a pilot folder (code page 932): its "pilot.spt", looked up ignoring letter case
+// as every reader of a pilot folder does; what a folder named as a pilot means.
+std::string ScriptInFolder(const std::string& folder);
+
 struct OpenResult {
   bool scriptRead = false;    // the script could be opened
   bool nameRead = false;      // "pilot.txt" was read into the name

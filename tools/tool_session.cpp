@@ -44,15 +44,18 @@ ToolSession::~ToolSession() {
   }
 }
 
-bool ToolSession::Open(const std::string& nativeScript, ScriptObserver* observer) {
+bool ToolSession::Open(const std::string& nativeScript, ScriptObserver* observer,
+                       SlotDecode withoutDevices, const char* shown) {
   auto script = cp932::FromNativePath(nativeScript);
   if (!script) {
     std::fprintf(stderr, "pilot-tool: %s: not representable in code page 932\n",
                  nativeScript.c_str());
     return false;
   }
-  if (!OpenPilot(*script, observer).scriptRead) {
-    std::fprintf(stderr, "pilot-tool: cannot open the script %s\n", nativeScript.c_str());
+  const OpenResult opened = OpenPilot(*script, observer, DecodePool::Shared(), withoutDevices);
+  if (!opened.scriptRead) {
+    std::fprintf(stderr, "pilot-tool: cannot open the script %s: %s\n",
+                 shown ? shown : nativeScript.c_str(), opened.scriptFailure.c_str());
     return false;
   }
   return true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "graphics/offscreen_window.h"
+#include "pilot/slot_entry.h"
 #include "platform/headless_modal_host.h"
 #include "sound/openal_device.h"
 
@@ -24,8 +25,11 @@ class ToolSession {
   ToolSession& operator=(const ToolSession&) = delete;
 
   // Opens the script (a native path) as the editor's open command does; makes the script's
-  // folder current. False, after a line on standard error, when it cannot be opened.
-  bool Open(const std::string& nativeScript, ScriptObserver* observer = nullptr);
+  // folder current. withoutDevices: what slots without their device decode. False, after the
+  // fixed message and the system's reason on standard error, when it cannot be opened (shown:
+  // the path as the user named it; nativeScript when null).
+  bool Open(const std::string& nativeScript, ScriptObserver* observer = nullptr,
+            SlotDecode withoutDevices = SlotDecode::None, const char* shown = nullptr);
   // The loopback output, or null without sound.
   OpenAlSoundSystem* Loopback() { return soundReady_ ? loopback_.get() : nullptr; }
 
