@@ -22,7 +22,8 @@ class OutputFile {
   bool Begin(const std::string& nativeTarget, std::string* reason);
   // Appends bytes to the temporary file.
   bool Write(const void* data, size_t size, std::string* reason);
-  // The temporary file, for a writer that opens it by its name (and closes it before Commit).
+  // The temporary file, for a writer that opens it by its name (and closes it before Commit):
+  // ".NAME.PID-N.tmp.SUFFIX" beside the target NAME.SUFFIX, so it has the target's suffix.
   const std::string& TemporaryPath() const { return temporary_; }
   // Flushes the temporary file to disk and renames it over the target.
   bool Commit(std::string* reason);

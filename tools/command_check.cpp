@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "files/path.h"
 #include "pilot/pilot_folder.h"
 #include "platform/cp932.h"
 #include "tools/arguments.h"

@@ -66,6 +66,7 @@ TEST_F(Output, UncommittedBytesNeverReachTheTarget) {
     ASSERT_TRUE(file.Begin(target, &reason)) << reason;
     ASSERT_TRUE(file.Write("half", 4, &reason)) << reason;
     EXPECT_EQ(fs::path(file.TemporaryPath()).parent_path(), fs::path(dir_));
+    EXPECT_EQ(fs::path(file.TemporaryPath()).extension(), ".webm");  // for the encoder's choice
     EXPECT_EQ(Bytes(file.TemporaryPath()), "half");
     EXPECT_EQ(Bytes(target), "good");
     EXPECT_EQ(Names().size(), 2u);

@@ -54,14 +54,15 @@ TEST_F(RenderOutput, DashWritesThePngToStandardOutput) {
   EXPECT_EQ(fixtures::ListFolder(dir / "out"), std::vector<std::string>{"a.png"});
 }
 
-// A disk that fills up mid-write (a file size limit of 0 stands in for it): the good picture
-// stays as it was, no temporary file stays beside it, and the render fails.
+// A disk that fills up mid-write (a file size limit of one block stands in for it; the
+// picture's PNG is kilobytes, the message to the error stream less): the good picture stays as
+// it was, no temporary file stays beside it, and the render fails.
 TEST_F(RenderOutput, AWriteThatFailsLeavesTheEarlierFile) {
   const std::string script = MakePilot(), shot = dir / "out/shot.png";
   fixtures::WriteFile(shot, "the good picture");
   const std::string render =
       Quote(ToolProgram()) + " render " + Quote(script) + " --picture 0 -o " + Quote(shot);
-  ToolRun run = RunToolAt("/bin/sh", "-c " + Quote("trap '' XFSZ; ulimit -f 0; exec " + render));
+  ToolRun run = RunToolAt("/bin/sh", "-c " + Quote("trap '' XFSZ; ulimit -f 1; exec " + render));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot write " + shot + ": "), std::string::npos) << run.err;
   EXPECT_EQ(Bytes(shot), "the good picture");
