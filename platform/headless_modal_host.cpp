@@ -1,8 +1,7 @@
 #include "platform/headless_modal_host.h"
 
 MbResult HeadlessModalHost::MessageBox(Window* owner, const std::string& text,
-                                        const std::string& caption, MbButtons buttons,
-                                        MbIcon icon) {
+                                       const std::string& caption, MbButtons buttons, MbIcon icon) {
   messages.push_back({owner, text, caption, buttons, icon});
   if (!messageAnswers.empty()) {
     MbResult r = messageAnswers.front();
@@ -21,7 +20,7 @@ std::optional<OpenFileChoice> HeadlessModalHost::OpenFiles(const OpenFileRequest
 }
 
 std::optional<std::string> HeadlessModalHost::PickFolder(Window*, const std::string& title,
-                                                          const std::string& startFolder) {
+                                                         const std::string& startFolder) {
   folderTitles.push_back(title);
   folderStarts.push_back(startFolder);
   if (folderAnswers.empty()) return std::nullopt;

@@ -16,8 +16,8 @@ struct OptionSpec {
 };
 
 struct ParsedArguments {
-  bool help = false;     // --help or -h before "--"
-  std::string problem;   // wrong usage, for people; empty when none
+  bool help = false;    // --help or -h before "--"
+  std::string problem;  // wrong usage, for people; empty when none
   std::vector<std::string> operands;
   std::vector<std::pair<std::string, std::string>> options;  // in order; value "" for a flag
 

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-#include "graphics/preview/preview_scene.h"
 #include "graphics/offscreen_window.h"
+#include "graphics/preview/preview_scene.h"
 
 // What the picture box shows for picture slot `slot` (0-49): 200 x 150, opaque.
 QImage DrawPictureBox(int slot);

@@ -223,8 +223,10 @@ ExitStatus RunRender(int argc, char** argv) {
       continue;
     }
     const bool picture = option == "--picture", frame = option == "--frame";
-    auto number =
-        Number(value.c_str(), 0, picture ? PilotEditor::kSlotCount - 1 : frame ? 1 << 30 : 9);
+    auto number = Number(value.c_str(), 0,
+                         picture ? PilotEditor::kSlotCount - 1
+                         : frame ? 1 << 30
+                                 : 9);
     if (!number) return usage::Wrong("render", option + " needs a number in its range");
     (picture ? request.picture : frame ? request.frame : request.animation) = number;
   }

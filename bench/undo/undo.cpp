@@ -25,9 +25,9 @@
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
+#include "platform/headless_modal_host.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/headless_modal_host.h"
 
 namespace {
 

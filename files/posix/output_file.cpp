@@ -40,14 +40,15 @@ bool OutputFile::Begin(const std::string& nativeTarget, std::string* reason) {
   // target's suffix, for writers that choose the format by it.
   const size_t slash = nativeTarget.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : nativeTarget.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? nativeTarget : nativeTarget.substr(slash + 1);
+  const std::string name =
+      slash == std::string::npos ? nativeTarget : nativeTarget.substr(slash + 1);
   const size_t dot = name.rfind('.');
   const std::string suffix = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
                             std::to_string(attempt) + ".tmp" + suffix;
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+    const int fd =
+        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       target_ = nativeTarget;
       temporary_ = std::move(candidate);

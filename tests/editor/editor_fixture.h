@@ -13,9 +13,9 @@
 #include "graphics/device_system.h"
 #include "pilot/pilot_editor.h"
 #include "platform/dialog.h"
+#include "platform/headless_modal_host.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/headless_modal_host.h"
 #include "sound/testing/test_sound_device.h"
 #include "tests/pilot/fixtures.h"
 

@@ -1,5 +1,7 @@
 // OutputFile: a target replaced whole or left as it was, and targets that are no regular file
 // refused without being opened.
+#include "files/output_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +14,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include "files/output_file.h"
 
 namespace {
 

@@ -24,7 +24,8 @@ QJsonObject Parse(const std::string& text) {
 
 // 0 when the log at path is valid against the kept schema; the validator's lines otherwise.
 ToolRun Validate(const std::string& path) {
-  return RunToolAt("python3", Quote(VALIDATE_SARIF) + " " + Quote(SARIF_SCHEMA) + " " + Quote(path));
+  return RunToolAt("python3",
+                   Quote(VALIDATE_SARIF) + " " + Quote(SARIF_SCHEMA) + " " + Quote(path));
 }
 
 class CheckSarif : public ::testing::Test {
@@ -85,10 +86,11 @@ TEST_F(CheckSarif, TheLogIsValidAndSaysWhatJsonSays) {
     EXPECT_EQ(region["startColumn"].toInt(0), problem["column"].toInt(0));
     // The file each is in, as a URI relative to where the tool started.
     const std::string uri = location["artifactLocation"].toObject()["uri"].toString().toStdString();
-    const std::map<std::string, std::string> files = {{"file-missing", "p/pilot.spt"},
-                                                      {"step-picture-empty", "p/pilot.spt"},
-                                                      {"message-too-long", "p/3.txt"},
-                                                      {"pilot-name-missing", "two%20words/pilot.txt"}};
+    const std::map<std::string, std::string> files = {
+        {"file-missing", "p/pilot.spt"},
+        {"step-picture-empty", "p/pilot.spt"},
+        {"message-too-long", "p/3.txt"},
+        {"pilot-name-missing", "two%20words/pilot.txt"}};
     EXPECT_EQ(uri, files.at(problem["kind"].toString().toStdString()));
   }
 }
@@ -103,9 +105,16 @@ TEST_F(CheckSarif, ACleanPilotIsAValidLogWithoutResults) {
   // An absolute path is a file: URI.
   MakePilots();
   sarif = RunTool("check --format=sarif " + Quote(dir / "two words"));
-  const std::string uri = Parse(sarif.out)["runs"].toArray()[0].toObject()["results"].toArray()[0]
-                              .toObject()["locations"].toArray()[0].toObject()["physicalLocation"]
-                              .toObject()["artifactLocation"].toObject()["uri"].toString()
+  const std::string uri = Parse(sarif.out)["runs"]
+                              .toArray()[0]
+                              .toObject()["results"]
+                              .toArray()[0]
+                              .toObject()["locations"]
+                              .toArray()[0]
+                              .toObject()["physicalLocation"]
+                              .toObject()["artifactLocation"]
+                              .toObject()["uri"]
+                              .toString()
                               .toStdString();
   EXPECT_EQ(uri.rfind("file:///", 0), 0u) << uri;
   EXPECT_NE(uri.find("/two%20words/pilot.txt"), std::string::npos) << uri;

@@ -176,8 +176,8 @@ TEST_F(Check, AMissingScriptIsToldWithTheSystemsReason) {
   for (const char* command : {"check ", "dump "}) {
     ToolRun run = RunTool(command + Quote(script));
     EXPECT_EQ(run.status, 2) << command;
-    EXPECT_EQ(run.err, "pilot-tool: cannot open the script " + script + ": " +
-                           std::strerror(ENOENT) + "\n")
+    EXPECT_EQ(run.err,
+              "pilot-tool: cannot open the script " + script + ": " + std::strerror(ENOENT) + "\n")
         << command;
   }
 }

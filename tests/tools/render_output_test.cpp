@@ -50,7 +50,7 @@ TEST_F(RenderOutput, DashWritesThePngToStandardOutput) {
   ToolRun toOut = RunTool("render " + Quote(script) + " --picture=0 -o -");
   EXPECT_EQ(toOut.status, 0) << toOut.err;
   EXPECT_EQ(toOut.out.rfind("\x89PNG\r\n", 0), 0u);
-  EXPECT_EQ(toOut.out, Bytes(file));
+  EXPECT_TRUE(toOut.out == Bytes(file));
   EXPECT_EQ(fixtures::ListFolder(dir / "out"), std::vector<std::string>{"a.png"});
 }
 
@@ -65,7 +65,7 @@ TEST_F(RenderOutput, AWriteThatFailsLeavesTheEarlierFile) {
   ToolRun run = RunToolAt("/bin/sh", "-c " + Quote("trap '' XFSZ; ulimit -f 1; exec " + render));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot write " + shot + ": "), std::string::npos) << run.err;
-  EXPECT_EQ(Bytes(shot), "the good picture");
+  EXPECT_TRUE(Bytes(shot) == "the good picture");
   EXPECT_EQ(fixtures::ListFolder(dir / "out"), std::vector<std::string>{"shot.png"});
 }
 
@@ -119,7 +119,7 @@ TEST_F(RenderOutput, AnInterruptedVideoLeavesTheEarlierFile) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-  EXPECT_EQ(Bytes(video), "the good video");
+  EXPECT_TRUE(Bytes(video) == "the good video");
   EXPECT_EQ(fixtures::ListFolder(dir / "out"), std::vector<std::string>{"a.webm"});
 }
 
