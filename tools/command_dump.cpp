@@ -4,8 +4,8 @@
 
 #include "tools/arguments.h"
 #include "tools/commands.h"
-#include "tools/headless_open.h"
 #include "tools/pilot_dump.h"
+#include "tools/tool_session.h"
 #include "tools/usage.h"
 
 ExitStatus RunDump(int argc, char** argv) {
@@ -13,15 +13,13 @@ ExitStatus RunDump(int argc, char** argv) {
   if (arguments.help) return usage::Help("dump");
   if (!arguments.problem.empty()) return usage::Wrong("dump", arguments.problem);
   if (arguments.operands.size() != 1) return usage::Wrong("dump", "");
-  const std::string& named = arguments.operands[0];
-  auto script = Cp932Argument(named.c_str());
-  if (!script) return ExitStatus::WrongUsage;
 
   // Pictures decode through Qt's image plugins, which need no display nor GUI application.
   QCoreApplication application(argc, argv);
-  // No device: what each file decodes to, decoded on the workers while the script is read.
-  HeadlessOpen open;
-  if (!open.Open(*script, named.c_str(), SlotDecode::Facts)) return ExitStatus::WrongUsage;
-  std::printf("%s\n", DumpPilotJson(open.host).c_str());
+  // What each file decodes to, decoded on the workers while the script is read.
+  ToolSession session(ToolSession::WithoutDevices{});
+  if (!session.Open(arguments.operands[0], nullptr, SlotDecode::Facts))
+    return ExitStatus::WrongUsage;
+  std::printf("%s\n", DumpPilotJson(session.host).c_str());
   return ExitStatus::Done;
 }

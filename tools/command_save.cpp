@@ -7,7 +7,7 @@
 #include "platform/cp932.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
-#include "tools/headless_open.h"
+#include "tools/tool_session.h"
 #include "tools/usage.h"
 
 ExitStatus RunSave(int argc, char** argv) {
@@ -15,11 +15,9 @@ ExitStatus RunSave(int argc, char** argv) {
   if (arguments.help) return usage::Help("save");
   if (!arguments.problem.empty()) return usage::Wrong("save", arguments.problem);
   if (arguments.operands.size() != 2) return usage::Wrong("save", "");
-  const std::string& named = arguments.operands[0];
   const std::string& namedParent = arguments.operands[1];
-  auto script = Cp932Argument(named.c_str());
-  auto parentCp932 = Cp932Argument(namedParent.c_str());
-  if (!script || !parentCp932) return ExitStatus::WrongUsage;
+  auto parentCp932 = Cp932Argument(namedParent);
+  if (!parentCp932) return ExitStatus::WrongUsage;
   // Opening makes the script's folder current; PARENT is meant from where the tool started.
   auto parent = AbsolutePath(*parentCp932);
   if (!parent) {
@@ -29,9 +27,8 @@ ExitStatus RunSave(int argc, char** argv) {
   }
 
   QCoreApplication application(argc, argv);  // Qt's image plugins
-  // No device: slots keep their files' bytes, which is all a save needs.
-  HeadlessOpen open;
-  if (!open.Open(*script, named.c_str(), SlotDecode::None)) return ExitStatus::WrongUsage;
+  ToolSession session(ToolSession::WithoutDevices{});
+  if (!session.Open(arguments.operands[0])) return ExitStatus::WrongUsage;
 
   ExitStatus status = ExitStatus::Done;
   SaveResult saved = SavePilot(*parent);

@@ -1,9 +1,11 @@
 // What the commands that open a pilot share: the editor's 50 + 50 slots, a modal host that
-// answers without a person, the software device on an off-screen window of the preview size,
-// and, for commands that need the voices, the sound device over OpenAL Soft's loopback output.
+// answers without a person, the software device on an off-screen window of the preview size
+// (except for dump and save, which need no device), and, for commands that need the voices,
+// the sound device over OpenAL Soft's loopback output.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "graphics/offscreen_window.h"
@@ -19,6 +21,10 @@ class ToolSession {
 
   // loopbackRate 0: no sound device, so voices stay empty as without a sound card.
   explicit ToolSession(int loopbackRate = 0);
+  // No device at all: slots keep their files' bytes (and, opened with SlotDecode::Facts, what
+  // the files decode to), which is all dump and save need.
+  struct WithoutDevices {};
+  explicit ToolSession(WithoutDevices);
   // Empties the pilot while the devices exist, then shuts the devices down.
   ~ToolSession();
   ToolSession(const ToolSession&) = delete;
@@ -40,7 +46,12 @@ class ToolSession {
   OffscreenWindow deviceWindow_;
   std::unique_ptr<OpenAlSoundSystem> loopback_;
   bool soundReady_ = false;
+  bool drawing_ = false;
 };
+
+// A native argument as code page 932; nothing, after a line on standard error, when it has no
+// such form.
+std::optional<std::string> Cp932Argument(const std::string& argument);
 
 // path made absolute against the current folder (opening a pilot moves the current folder).
 std::string AbsoluteNativePath(const std::string& path);
