@@ -216,7 +216,12 @@ void CompleteKilledSave(const std::string& folder) {
 
 }  // namespace
 
-OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, DecodePool& pool) {
+std::string ScriptInFolder(const std::string& folder) {
+  return FindPathIgnoringCase(JoinPath(folder, "pilot.spt"));
+}
+
+OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, DecodePool& pool,
+                     SlotDecode withoutDevices) {
   OpenResult result;
   PilotEditor::Instance().ClearPilot();
   std::string folder = FolderFromPath(scriptPath);
@@ -231,7 +236,7 @@ OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, De
   ScriptReader reader;
   reader.observer = observer;
   reader.lookup = &lookup;
-  SlotLoader loader(pool);
+  SlotLoader loader(pool, withoutDevices);
   reader.loader = &loader;
   result.scriptRead = reader.ReadPilotScript(FileNameFromPath(scriptPath));
   result.scriptFailure = reader.OpenFailure();

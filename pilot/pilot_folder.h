@@ -12,6 +12,7 @@
 #include "files/folder_ops.h"
 #include "pilot/decode_pool.h"
 #include "pilot/save_refusals.h"
+#include "pilot/slot_entry.h"
 
 class ScriptObserver;
 class Window;
@@ -64,6 +65,10 @@ std::optional<SaveMessage> SaveResultMessage(const SaveResult& result);
 // Shows SaveResultMessage through the modal host.
 void ReportSaveResult(const SaveResult& result, Window* owner);
 
+// The script of a pilot folder (code page 932): its "pilot.spt", looked up ignoring letter case
+// as every reader of a pilot folder does; what a folder named as a pilot means.
+std::string ScriptInFolder(const std::string& folder);
+
 struct OpenResult {
   bool scriptRead = false;    // the script could be opened
   bool nameRead = false;      // "pilot.txt" was read into the name
@@ -75,6 +80,8 @@ struct OpenResult {
 // Windows). A path without a folder is read in the current folder. Nothing is read when the folder
 // cannot be entered. observer, when given, follows the script's statements as they are read. The
 // pictures and clips are read and decoded on pool while the script is read (SlotLoader); the slots
-// end as a one-by-one read leaves them.
+// end as a one-by-one read leaves them. withoutDevices: what a slot whose device is missing
+// decodes (SlotDecode::Facts: what the file decodes to, holding no pixels or samples).
 OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer = nullptr,
-                     DecodePool& pool = DecodePool::Shared());
+                     DecodePool& pool = DecodePool::Shared(),
+                     SlotDecode withoutDevices = SlotDecode::None);

@@ -10,9 +10,14 @@ namespace end_request {
 // same kind ends it at once, as without this, should the orderly end hang. False when the
 // requests cannot be caught.
 bool Catch();
+// The same for an interrupt typed on the terminal (SIGINT, Ctrl+C): a command-line program
+// that must clean up before it ends.
+bool CatchInterrupt();
 
 // Whether a request came since Catch. Safe from any thread.
 bool Pending();
+// The signal of the first request since Catch (0 for none), to end with once cleaned up.
+int Signal();
 
 // Something an event loop can wait on, ready to read once a request came (and staying ready
 // until Drain): on POSIX systems the read end of a pipe. -1 where there is none.

@@ -20,8 +20,8 @@ struct CheckProblem {
 
 // Follows the open of a pilot (OpenPilot with this as the observer) and collects the
 // problems; Finish adds those that only the whole pilot shows. The open is meant to run
-// without a sound device and with SlotFile::factsWithoutDevices set: clips are decoded for
-// their facts alone, so the check holds no samples; what a voice would make of each clip is
+// without a sound device and with SlotDecode::Facts for slots without devices: clips are decoded
+// for their facts alone, so the check holds no samples; what a voice would make of each clip is
 // judged from its facts, within the pilot's sound budget (SoundBudget::Pilot()).
 class PilotCheck : public ScriptObserver {
  public:

@@ -23,9 +23,9 @@
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
+#include "platform/headless_modal_host.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void Report(const FrameClock& clock, const Phase& phase, double cpuTarget) {
 PilotEditor& Editor() { return PilotEditor::Instance(); }
 Dialog& MainDialog() { return *Editor().dialog; }
 
-void OpenSample(RecordingModalHost& modal, const std::string& sampleFolder) {
+void OpenSample(HeadlessModalHost& modal, const std::string& sampleFolder) {
   modal.openAnswers.push_back(OpenFileChoice{*cp932::FromNativePath(sampleFolder), {"pilot.spt"}});
   qt_test_driver::ChooseMenuItem(MainDialog(), ids::kMenuOpen);
 }
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
-  RecordingModalHost modal;  // answers the start-up sound messages, if any, and the dialogs
+  HeadlessModalHost modal;  // answers the start-up sound messages, if any, and the dialogs
   SetModalHost(&modal);
   FrameClock clock;
   SystemManager::Instance().clock = &clock;

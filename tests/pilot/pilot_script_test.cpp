@@ -288,12 +288,12 @@ TEST_F(PilotScriptTest, StatementsAreToldWithTheirPlaces) {
     size_t messages;
   };
   struct Recorder : ScriptObserver {
-    explicit Recorder(const RecordingModalHost& host) : modal(host) {}
+    explicit Recorder(const HeadlessModalHost& host) : modal(host) {}
     void StatementRead(const ScriptStatement& s) override {
       told.push_back({s.kind, s.place.line, s.place.column, s.value, s.animation, s.step,
                       s.path ? s.path : "", modal.messages.size()});
     }
-    const RecordingModalHost& modal;
+    const HeadlessModalHost& modal;
     std::vector<Told> told;
   } recorder(modal);
   // The lone LF belongs to the comment: it ends no line.

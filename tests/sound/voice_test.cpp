@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 #include "platform/window.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
@@ -66,7 +66,7 @@ class SoundTest : public ::testing::Test {
 
   SoundManager& manager = SoundManager::Instance();
   TestSoundSystem system;
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   ScopedModalHost scopedModal{&modal};
   FakeWindow owner;
   Voice voice;

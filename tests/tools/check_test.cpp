@@ -4,8 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "tests/common/tool_run.h"
 #include "tests/pilot/fixtures.h"
@@ -231,7 +234,10 @@ TEST_F(Check, TheExamplePilotIsClean) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   run = RunTool(std::string("check --json ") + Quote(SAMPLE_PILOT));
-  EXPECT_EQ(run.out, "{\"problems\":[]}\n");
+  const std::string version = RunTool("--version").out.substr(std::string("pilot-tool ").size());
+  EXPECT_EQ(run.out, "{\"tool\":\"pilot-tool\",\"version\":\"" +
+                         version.substr(0, version.size() - 1) +
+                         "\",\"formatVersion\":1,\"problems\":[]}\n");
 }
 
 TEST_F(Check, AScriptThatCannotBeOpenedIsStatusTwo) {
@@ -239,6 +245,88 @@ TEST_F(Check, AScriptThatCannotBeOpenedIsStatusTwo) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(run.err.empty());
+}
+
+// The fixed message, then what the system said, as dump says it.
+TEST_F(Check, AMissingScriptIsToldWithTheSystemsReason) {
+  const std::string p = MakePilot("LoadPic(0,\tpic/a.png);\r\n");
+  const std::string script = p + "/gone.spt";
+  for (const char* command : {"check ", "dump "}) {
+    ToolRun run = RunTool(command + Quote(script));
+    EXPECT_EQ(run.status, 2) << command;
+    EXPECT_EQ(run.err,
+              "pilot-tool: cannot open the script " + script + ": " + std::strerror(ENOENT) + "\n")
+        << command;
+  }
+}
+
+// Several pilots, each a script or a folder (its pilot.spt, found whatever its letter case):
+// each problem names its own script, and the status is the worst of them.
+TEST_F(Check, SeveralPilotsEndWithTheWorstStatus) {
+  const std::string clean = MakePilot("LoadPic(0,\tpic/a.png);\r\n");
+  fs::rename(clean, dir / "clean");
+  fs::rename(dir / "clean/pilot.spt", dir / "clean/Pilot.SPT");
+  const std::string broken = MakePilot("LoadPic(1,\tpic/gone.png);\r\n");
+  const std::string missing = dir / "none";
+  fs::create_directories(missing);
+  struct Row {
+    std::vector<std::string> pilots;
+    int status;
+    std::string out;
+  } rows[] = {
+      {{"clean"}, 0, ""},
+      {{"clean/"}, 0, ""},
+      {{"clean", "p/pilot.spt"}, 1, "p/pilot.spt:1:1: error: file not found: pic/gone.png\n"},
+      {{"p", "clean"}, 1, "p/pilot.spt:1:1: error: file not found: pic/gone.png\n"},
+      {{"none", "p", "clean"}, 2, "p/pilot.spt:1:1: error: file not found: pic/gone.png\n"},
+      {{"clean", "none"}, 2, ""},
+  };
+  for (const Row& row : rows) {
+    std::string arguments = "check";
+    for (const std::string& pilot : row.pilots) arguments += " " + Quote(pilot);
+    SCOPED_TRACE(arguments);
+    ToolRun run = RunTool(arguments, dir.path());
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    const bool missingNamed = run.err.find("none/pilot.spt: ") != std::string::npos;
+    EXPECT_EQ(missingNamed, row.status == 2) << run.err;
+  }
+  // The JSON document holds them all, each naming its script.
+  ToolRun run = RunTool("check --format=json p clean/Pilot.SPT", dir.path());
+  QJsonArray problems = Problems(run);
+  ASSERT_EQ(problems.size(), 1) << run.out;
+  EXPECT_EQ(problems[0].toObject()["script"].toString(), "p/pilot.spt");
+}
+
+// Options may be joined to their value, and "--" ends them: a pilot folder may be called
+// "-p", and after "--" an option's name is a pilot's.
+TEST_F(Check, OptionsTakeJoinedValuesAndEndAtTwoDashes) {
+  MakePilot("LoadPic(1,\tpic/gone.png);\r\n");
+  fs::rename(dir / "p", dir / "-p");
+  const ToolRun json = RunTool("check --json -- -p", dir.path());
+  EXPECT_EQ(json.status, 1) << json.err;
+  EXPECT_EQ(Problems(json).size(), 1) << json.out;
+  const std::string text = "-p/pilot.spt:1:1: error: file not found: pic/gone.png\n";
+  struct Row {
+    const char* arguments;
+    int status;
+    std::string out;
+  } rows[] = {
+      {"check --format=json -- -p", 1, json.out},
+      {"check --format json -- -p", 1, json.out},
+      {"check --json --format=json -- -p", 1, json.out},
+      {"check --format=text -- -p", 1, text},
+      {"check -- -p --json", 2, text},  // no pilot "--json"
+      {"check -p", 2, ""},
+      {"check --json=yes -- -p", 2, ""},
+      {"check --format=yaml -- -p", 2, ""},
+      {"check --json --format=sarif -- -p", 2, ""},
+  };
+  for (const Row& row : rows) {
+    const ToolRun run = RunTool(row.arguments, dir.path());
+    EXPECT_EQ(run.status, row.status) << row.arguments << run.err;
+    EXPECT_EQ(run.out, row.out) << row.arguments;
+  }
 }
 
 }  // namespace

@@ -88,11 +88,10 @@ TEST(ToolMemory, CheckJudgesClipsFromTheirFactsWithinTheBudget) {
   budget.SetLimit(200000);
   budget.ResetPeak();
 
-  SlotFile::factsWithoutDevices = true;  // as RunCheck sets it
   {
     ToolSession session;
     PilotCheck check;
-    ASSERT_TRUE(session.Open(p + "/pilot.spt", &check));
+    ASSERT_TRUE(session.Open(p + "/pilot.spt", &check, SlotDecode::Facts));  // as RunCheck opens
     check.Finish();
     int overBudget = 0;
     for (const CheckProblem& problem : check.problems) {
