@@ -25,6 +25,7 @@
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
 #include "platform/testing/recording_modal_host.h"
+#include "resources/control_ids.h"
 
 namespace {
 
