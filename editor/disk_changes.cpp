@@ -43,8 +43,8 @@ void PilotEditor::NoticeDiskChanges() {
   std::string text = texts::T().changedOnDisk;
   for (size_t i = 0; i < changed.size() && i < kNamesShown; ++i) text += "\n" + changed[i];
   if (changed.size() > kNamesShown) text += "\n...";
-  if (ShowMessage(&dialog->Self(), text, texts::T().confirm, MbButtons::YesNo,
-                  MbIcon::Question) == MbResult::Yes)
+  if (ShowMessage(&dialog->Self(), text, texts::T().confirm, MbButtons::YesNo, MbIcon::Question) ==
+      MbResult::Yes)
     ReadPilotAgain();
 }
 

@@ -18,8 +18,7 @@ void RecoveryWriter::SetDelay(std::chrono::milliseconds delay) {
   delay_ = delay;
 }
 
-void RecoveryWriter::Keep(uint64_t version, const PilotSnapshot& pilot,
-                          const std::string& origin) {
+void RecoveryWriter::Keep(uint64_t version, const PilotSnapshot& pilot, const std::string& origin) {
   {
     std::lock_guard lock(mutex_);
     if (version == version_ && (pending_ || onDisk_)) return;

@@ -112,7 +112,10 @@ TEST_F(Recovery, TheCopyGoesWhenNothingIsLeftUnsaved) {
          ChooseMenuItem(*dialog, ids::kMenuSave);
        },
        true},
-      {"every edit undone", [&] { while (MenuItemEnabled(*dialog, ids::kMenuUndo)) ChooseMenuItem(*dialog, ids::kMenuUndo); },
+      {"every edit undone",
+       [&] {
+         while (MenuItemEnabled(*dialog, ids::kMenuUndo)) ChooseMenuItem(*dialog, ids::kMenuUndo);
+       },
        true},
       {"another pilot opened, the changes discarded",
        [&] {
@@ -122,7 +125,8 @@ TEST_F(Recovery, TheCopyGoesWhenNothingIsLeftUnsaved) {
          EXPECT_EQ(editor.pilot.name, "Other");
        },
        true},
-      {"a clean end", [&] {
+      {"a clean end",
+       [&] {
          modal.messageAnswers.push_back(MbResult::Yes);
          ClickCloseBox(*dialog);
          windows.ProcessPendingEvents();
@@ -194,10 +198,13 @@ TEST_F(RecoveryAfterAnEnd, AKilledEditorsCopyIsOfferedAndRestoredAsUnsavedChange
   const auto& asked = modal.messages.front();
   EXPECT_EQ(asked.caption, texts::T().confirm);
   EXPECT_EQ(asked.buttons, MbButtons::YesNo);
-  EXPECT_EQ(asked.text.rfind(texts::T().recoverQuestion + "\n" + texts::T().recoverNoFolder + "\n", 0), 0u)
+  EXPECT_EQ(
+      asked.text.rfind(texts::T().recoverQuestion + "\n" + texts::T().recoverNoFolder + "\n", 0),
+      0u)
       << Utf8(asked.text);
-  EXPECT_EQ(asked.text.size(), (texts::T().recoverQuestion + "\n" + texts::T().recoverNoFolder +
-                                "\n2026/12/17 10:15").size())
+  EXPECT_EQ(asked.text.size(),
+            (texts::T().recoverQuestion + "\n" + texts::T().recoverNoFolder + "\n2026/12/17 10:15")
+                .size())
       << "the time as year/month/day hours:minutes: " << Utf8(asked.text);
   ExpectChildsPilot();
   EXPECT_TRUE(editor.HasUnsavedChanges());
