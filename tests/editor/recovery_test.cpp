@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -146,6 +147,40 @@ TEST_F(Recovery, TheCopyGoesWhenNothingIsLeftUnsaved) {
     EXPECT_EQ(Folders().size(), c.folderStays ? 1u : 0u);
     if (!c.folderStays) break;  // the window is gone
   }
+}
+
+TEST_F(Recovery, TheQuestionNamesTheFolderThePilotCameFromAndTheTime) {
+  editor.pilot.name = "Kai";
+  fixtures::TempDir saves;
+  ASSERT_TRUE(SavePilot(saves.path()).Succeeded());
+  modal.openAnswers.push_back(OpenFileChoice{saves / "Kai", {"pilot.spt"}});
+  ChooseMenuItem(*dialog, ids::kMenuOpen);
+  StartWithDelay(std::chrono::milliseconds(0));
+  SelectListLine(*dialog, ids::kAnimationList, 4);
+  const std::time_t before = std::time(nullptr);
+  ReplaceTextByTyping(*dialog, ids::kMessage, "left");
+  editor.recovery->Flush();
+  const std::time_t after = std::time(nullptr);
+  // The editor gone without a clean end: its folder's lock goes with it, its copy stays.
+  editor.recovery.reset();
+
+  modal.messages.clear();
+  modal.messageAnswers.push_back(MbResult::Yes);
+  editor.StartRecovery();
+  ASSERT_EQ(modal.messages.size(), 1u);
+  auto question = [&](std::time_t written) {
+    char time[32];
+    std::strftime(time, sizeof time, "%Y/%m/%d %H:%M", std::localtime(&written));
+    return Utf8(texts::T().recoverQuestion) + "\n" + saves / "Kai" + "\n" + time;
+  };
+  const std::string asked = Utf8(modal.messages[0].text);
+  EXPECT_TRUE(asked == question(before) || asked == question(after)) << asked;
+  EXPECT_EQ(editor.pilot.messages[4], "left");
+  EXPECT_TRUE(editor.HasUnsavedChanges());
+  // A second crash names the same folder: the copy keeps where the pilot came from.
+  editor.recovery->Flush();
+  const std::string note = fixtures::ReadFile(Copies().at(0) + "/recovery.txt");
+  EXPECT_EQ(note.substr(0, note.find('\n')), saves / "Kai");
 }
 
 class RecoveryAfterAnEnd : public Recovery {
