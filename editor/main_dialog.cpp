@@ -119,8 +119,10 @@ intptr_t PilotEditor::DlgProc(Dialog& window, uint32_t message, uintptr_t wparam
       // With unsaved changes the one question is whether to discard them.
       if (ShowMessage(&dialog->Self(),
                       HasUnsavedChanges() ? texts::T().discardToExit : texts::T().confirmExit,
-                      texts::T().confirm, MbButtons::YesNo, MbIcon::Question) == MbResult::Yes)
+                      texts::T().confirm, MbButtons::YesNo, MbIcon::Question) == MbResult::Yes) {
+        DiscardRecoveryCopy();
         dialog->Destroy();
+      }
       return 1;
     case msg::kDropFiles:
       if (lparam) AsOneEdit(0, [&] { DropFiles(*reinterpret_cast<const DroppedFiles*>(lparam)); });

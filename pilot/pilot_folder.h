@@ -16,6 +16,7 @@
 
 class ScriptObserver;
 class Window;
+struct PilotSnapshot;
 
 struct SaveResult {
   enum class Refusal {
@@ -55,6 +56,21 @@ struct SaveWait {
 SaveResult SavePilot(const std::string& parentFolder, const SaveWait& wait = {});
 // The same on the given file operations (tests put failing ones here).
 SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const SaveWait& wait = {});
+
+// A file a copy of the pilot keeps beside the pilot's own (in the pilot folder's root).
+struct ExtraFile {
+  std::string name;
+  std::string bytes;
+};
+// The writing half of a save, for any pilot into any open pilot folder, on any thread: the
+// pilot's files and extra, all or nothing (FileSet), after completing a journal a killed
+// write left there and removing its temporary files. Refuses nothing, locks nothing: the
+// caller decides the folder and keeps other writers out. pic and ogg are made as needed and
+// removed again when the write fails while they are empty. oggOut, when given, receives the
+// "ogg" folder.
+SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
+                            const FolderHandle& pilotFolder, const std::vector<ExtraFile>& extra,
+                            FolderHandle* oggOut = nullptr);
 
 struct SaveMessage {
   std::string text;

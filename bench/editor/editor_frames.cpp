@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
   const int frames = 650;
 
   QApplication application(argc, argv);
+  // Recovery copies of the edits go to a state folder of the bench's own.
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toUtf8());
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
   HeadlessModalHost modal;  // answers the start-up sound messages, if any, and the dialogs

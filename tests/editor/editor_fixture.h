@@ -63,6 +63,8 @@ class EditorTest : public ::testing::Test {
   TestSoundSystem sounds;
   std::unique_ptr<Dialog> dialog;
   fixtures::TempDir folder;
+  // The user's state folder ($XDG_STATE_HOME), where recovery copies go.
+  fixtures::TempDir state;
 
  private:
   std::unique_ptr<ScopedModalHost> modalScope_;
