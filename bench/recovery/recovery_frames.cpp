@@ -22,9 +22,9 @@
 #include "editor/recovery_writer.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
+#include "platform/headless_modal_host.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 #include "resources/control_ids.h"
 
 namespace {
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_STATE_HOME", state.path().toUtf8());
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   SetModalHost(&modal);
   FrameClock clock;
   SystemManager::Instance().clock = &clock;

@@ -14,9 +14,9 @@
 #include "editor/recovery_writer.h"
 #include "pilot/pilot_editor.h"
 #include "platform/end_request.h"
+#include "platform/headless_modal_host.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 #include "resources/control_ids.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   SetModalHost(&modal);
   QTimer::singleShot(0, [&] {
     PilotEditor& editor = PilotEditor::Instance();
