@@ -2,6 +2,11 @@
 
 #include "platform/clock.h"
 
+// The documented flag of Windows 10 1803 and later; older headers lack its name.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
 namespace {
 
 class PerformanceClock : public Clock {

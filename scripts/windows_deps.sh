@@ -23,7 +23,9 @@ versions=""
 for entry in "${sources[@]}"; do
   versions+="$(dpkg-query -W -f='${source:Package}=${source:Version}' "${entry#*:}") "
 done
-key="$( (echo "$versions"; cat "$0" "$toolchain"; x86_64-w64-mingw32-gcc-posix -dumpfullversion) |
+# The key: the versions, this recipe and the compiler (a change of the toolchain file's flags
+# that matters to the libraries comes with a change here).
+key="$( (echo "$versions"; cat "$0"; x86_64-w64-mingw32-gcc-posix -dumpfullversion) |
   sha256sum | cut -c1-16)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/pilot-editor/mingw-$key"
 prefix="$cache/prefix"
