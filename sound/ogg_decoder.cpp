@@ -236,9 +236,7 @@ auto OpenInMemory(const uint8_t* bytes, size_t size, Use use) {
 
 }  // namespace
 
-void ClipBlockRelease::operator()(uint8_t* block) const {
-  address_space::Release(block, mapped);
-}
+void ClipBlockRelease::operator()(uint8_t* block) const { address_space::Release(block, mapped); }
 
 uint32_t ClipImage::MoveOut(void* destination, uint32_t count) {
   if (!bytes) return 0;

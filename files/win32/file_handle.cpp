@@ -56,7 +56,9 @@ int64_t FileHandle::Read(void* destination, uint32_t count) {
 
 int64_t FileHandle::Seek(int64_t offset, int whence) {
   if (!IsOpen()) return -1;
-  const DWORD method = whence == SEEK_SET ? FILE_BEGIN : whence == SEEK_CUR ? FILE_CURRENT : FILE_END;
+  const DWORD method = whence == SEEK_SET   ? FILE_BEGIN
+                       : whence == SEEK_CUR ? FILE_CURRENT
+                                            : FILE_END;
   LARGE_INTEGER distance, at;
   distance.QuadPart = offset;
   if (!::SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), distance, &at, method)) {

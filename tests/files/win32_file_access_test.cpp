@@ -1,8 +1,7 @@
 // The Windows side of the file layer: wide paths, regular files only, sharing, the save's
 // writes and renames, the folder lock and reparse points.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>
@@ -31,9 +30,9 @@ class Win32Files : public ::testing::Test {
   void SetUp() override {
     wchar_t temp[MAX_PATH];
     ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
-    const std::wstring name =
-        std::wstring(temp) + L"pilot-files-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-        std::to_wstring(::GetTickCount64());
+    const std::wstring name = std::wstring(temp) + L"pilot-files-" +
+                              std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(::GetTickCount64());
     ASSERT_TRUE(::CreateDirectoryW(name.c_str(), nullptr));
     wide_ = name;
     const int size = ::WideCharToMultiByte(932, 0, name.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -157,9 +156,9 @@ TEST_F(Win32Files, FolderLockKeepsTwoHoldersApart) {
 // the place of a subfolder is refused, never followed, and seen as a link.
 TEST_F(Win32Files, SubfolderLinksAreRefused) {
   ASSERT_TRUE(::CreateDirectoryW((wide_ + L"\\target").c_str(), nullptr));
-  if (!::CreateSymbolicLinkW((wide_ + L"\\pic").c_str(), (wide_ + L"\\target").c_str(),
-                             SYMBOLIC_LINK_FLAG_DIRECTORY |
-                                 SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+  if (!::CreateSymbolicLinkW(
+          (wide_ + L"\\pic").c_str(), (wide_ + L"\\target").c_str(),
+          SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
     GTEST_SKIP() << "no symbolic links here: error " << ::GetLastError();
   // Wine makes a link of its host's kind, which it does not show as a reparse point.
   const DWORD attributes = ::GetFileAttributesW((wide_ + L"\\pic").c_str());

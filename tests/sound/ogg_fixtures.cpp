@@ -42,8 +42,8 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
 TempDir::TempDir() {
   // A name no other test process picks: this process's id and a count of its own folders.
   static std::atomic<int> made{0};
-  const std::string name = "sound-test-" + std::to_string(CurrentProcessId()) + "-" +
-                           std::to_string(made.fetch_add(1));
+  const std::string name =
+      "sound-test-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(made.fetch_add(1));
   const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(path);
   if (!std::filesystem::create_directory(path)) throw std::runtime_error("temporary folder");
