@@ -1,7 +1,8 @@
 // Requests of the operating system to end the program (a logout, a shutdown, `kill`). Caught,
 // they only set a flag: the main loop then ends the program through its own shutdown order
 // instead of the process vanishing mid-way. One implementation per operating system
-// (end_request_posix.cpp: SIGTERM and SIGHUP).
+// (end_request_posix.cpp: SIGTERM and SIGHUP; end_request_win32.cpp: the console's close,
+// logoff, shutdown and Ctrl+Break events).
 #pragma once
 
 namespace end_request {
