@@ -85,7 +85,6 @@ class Progress {
 };
 
 constexpr const char* kStandardOutput = "-";
-}
 
 // Bytes to the output: standard output for "-", else a file written whole or not at all.
 ExitStatus WriteOutput(const std::string& out, const void* data, size_t size) {
