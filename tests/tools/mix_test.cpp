@@ -10,30 +10,15 @@
 #include <vector>
 
 #include "tests/pilot/fixtures.h"
+#include "tests/tools/eight_voices.h"
 #include "tools/box_render.h"
 #include "tools/tool_session.h"
 
 namespace {
 
-// Eight slots of one 0.5 s tone of amplitude 0.4, all started in frame 10 (steps of display time
-// 0 pass in the frame they begin): together they reach 3.2 times full scale.
-std::string MakeEightVoices(const fixtures::TempDir& dir) {
-  const std::string p = dir / "p";
-  std::filesystem::create_directories(p + "/ogg");
-  EXPECT_TRUE(fixtures::MakeOgg(p + "/ogg/v.ogg", 1, 48000, 0.5));
-  std::string script;
-  for (int slot = 0; slot < 8; ++slot)
-    script += "LoadOgg(" + std::to_string(slot) + ",\togg/v.ogg);\r\n";
-  script += "Animation(0)\r\n#10;\r\n";
-  for (int slot = 0; slot < 8; ++slot) script += "#0; PlayOgg(" + std::to_string(slot) + ");\r\n";
-  script += "#40;\r\n";
-  fixtures::WriteFile(p + "/pilot.spt", script);
-  return p + "/pilot.spt";
-}
-
 TEST(LoopbackMix, EightVoicesStartedTogetherStayWithinFullScale) {
   fixtures::TempDir dir;
-  const std::string script = MakeEightVoices(dir);
+  const std::string script = MakeEightVoices(dir / "p");
   char start[PATH_MAX];
   ASSERT_NE(::getcwd(start, sizeof start), nullptr);
   {

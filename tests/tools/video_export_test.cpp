@@ -13,6 +13,7 @@ extern "C" {
 
 #include "tests/common/tool_run.h"
 #include "tests/pilot/fixtures.h"
+#include "tests/tools/eight_voices.h"
 
 namespace {
 
@@ -161,15 +162,8 @@ TEST_F(VideoExport, Mp4UsesH264AndAac) {
 // way.
 TEST_F(VideoExport, EightVoicesTogetherSoundTheSameInEveryFormat) {
   const std::string p = dir / "eight";
-  std::filesystem::create_directories(p + "/ogg");
-  ASSERT_TRUE(fixtures::MakeOgg(p + "/ogg/v.ogg", 1, 48000, 0.5));
-  std::string script;
-  for (int slot = 0; slot < 8; ++slot)
-    script += "LoadOgg(" + std::to_string(slot) + ",\togg/v.ogg);\r\n";
-  script += "Animation(0)\r\n#10;\r\n";
-  for (int slot = 0; slot < 8; ++slot) script += "#0; PlayOgg(" + std::to_string(slot) + ");\r\n";
-  script += "#40;\r\n";
-  fixtures::WriteFile(p + "/pilot.spt", script);
+  MakeEightVoices(p);
+  ASSERT_FALSE(HasFailure());
 
   double level[2] = {};
   const char* outs[2] = {"eight.webm", "eight.mp4"};
