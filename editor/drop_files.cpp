@@ -6,8 +6,8 @@
 #include "files/file_name.h"
 #include "files/folder_ops.h"
 #include "files/path.h"
-#include "files/path_lookup.h"
 #include "pilot/pilot_editor.h"
+#include "pilot/pilot_folder.h"
 #include "platform/cp932.h"
 #include "platform/modal.h"
 #include "resources/control_ids.h"
@@ -30,7 +30,7 @@ bool HasExtension(const std::string& name, std::initializer_list<const char*> ex
 std::optional<std::string> ScriptOf(const std::string& path) {
   const EntryKind kind = KindAtPath(path);
   if (kind == EntryKind::Folder) {
-    std::string script = FindPathIgnoringCase(JoinPath(path, "pilot.spt"));
+    std::string script = ScriptInFolder(path);
     if (KindAtPath(script) == EntryKind::File) return script;
     return std::nullopt;
   }

@@ -2,7 +2,8 @@
 # Set-up, checks, build and the whole test suite: the include levels and the formatting, then
 # the normal build with warnings as errors and its Debian package (desktop entry, AppStream
 # metadata, lintian), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then under ThreadSanitizer. "--quick" runs the normal build and its tests only.
+# then under ThreadSanitizer, then the Windows build (MinGW-w64) with its tests under Wine.
+# "--quick" runs the normal build and its tests only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,3 +23,12 @@ for preset in "${presets[@]}"; do
     bash scripts/check_package.sh
   fi
 done
+if [ "${1:-}" != "--quick" ]; then
+  echo "== build and test: windows"
+  start=$SECONDS
+  bash scripts/build.sh windows
+  bash scripts/windows_wine.sh --start >/dev/null
+  ctest --preset windows -j2
+  echo "== windows: $((SECONDS - start)) s"
+fi
+

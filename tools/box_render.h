@@ -2,8 +2,8 @@
 // box's draw and the preview player's frame, on the shared software device.
 #pragma once
 
+#include "graphics/offscreen_window.h"
 #include "graphics/preview/preview_scene.h"
-#include "graphics/testing/memory_window.h"
 
 // What the picture box shows for picture slot `slot` (0-49): 200 x 150, opaque.
 PixelBuffer DrawPictureBox(int slot);
@@ -23,6 +23,6 @@ class PreviewBox {
   bool Playing() const;
 
  private:
-  MemoryWindow box_;
+  OffscreenWindow box_;
   PreviewScene scene_;
 };

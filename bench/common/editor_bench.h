@@ -13,8 +13,8 @@
 #include "bench/common/settle_and_time.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
+#include "platform/headless_modal_host.h"
 #include "platform/qt/qt_window_system.h"
-#include "platform/testing/recording_modal_host.h"
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when missing.
 inline uint64_t StatusBytes(const std::string& field) {
@@ -56,10 +56,10 @@ class EditorBench {
   }
 
   Dialog& dialog() { return *dialog_; }
-  RecordingModalHost& modal() { return modal_; }
+  HeadlessModalHost& modal() { return modal_; }
 
  protected:
   QtWindowSystem windows_;
-  RecordingModalHost modal_;
+  HeadlessModalHost modal_;
   std::unique_ptr<Dialog> dialog_;
 };

@@ -18,7 +18,6 @@
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
   EditorBench bench;
   if (!bench.Start()) return 1;
   PilotEditor& editor = PilotEditor::Instance();
-  RecordingModalHost& modal = bench.modal();
+  HeadlessModalHost& modal = bench.modal();
   Dialog* dialog = &bench.dialog();
 
   if (mode == "show") {

@@ -22,7 +22,6 @@
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 #include "resources/texts.h"
 #include "sound/sound_budget.h"
 
@@ -38,7 +37,7 @@ int main(int argc, char** argv) {
   EditorBench bench;
   if (!bench.Start()) return 1;
   PilotEditor& editor = PilotEditor::Instance();
-  RecordingModalHost& modal = bench.modal();
+  HeadlessModalHost& modal = bench.modal();
 
   const uint64_t base = StatusBytes("VmRSS");
   modal.openAnswers.push_back(OpenFileChoice{*folder, {"pilot.spt"}});

@@ -29,7 +29,6 @@
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 
 namespace {
 

@@ -24,7 +24,6 @@
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 
 namespace {
 

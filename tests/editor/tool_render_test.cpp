@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/frame/system_manager.h"
+#include "graphics/pixel_scale.h"
 #include "graphics/preview/preview_scene.h"
 #include "tests/common/tool_run.h"
 #include "tests/editor/editor_fixture.h"
@@ -80,9 +81,13 @@ TEST_F(ToolRender, PictureIsWhatThePictureBoxShows) {
     QImage drawn = Render("--picture " + std::to_string(slot));
     EXPECT_EQ(drawn.size(), QSize(200, 150));
     // The box's sunken edge leaves a client area of a little less than the drawing area, and
-    // the device's present scales the drawing area onto it.
-    QImage presented = drawn.convertToFormat(QImage::Format_RGB32)
-                           .scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // the device's present stretches the drawing area onto it with its own smooth filter.
+    const QImage opaque = drawn.convertToFormat(QImage::Format_RGB32);
+    QImage presented(box.size(), QImage::Format_RGB32);
+    ScalePixels(reinterpret_cast<const uint32_t*>(opaque.constBits()), uint32_t(opaque.width()),
+                uint32_t(opaque.height()), size_t(opaque.bytesPerLine() / 4),
+                reinterpret_cast<uint32_t*>(presented.bits()), uint32_t(presented.width()),
+                uint32_t(presented.height()), size_t(presented.bytesPerLine() / 4), true);
     EXPECT_EQ(Differences(presented, box), 0) << slot;
   }
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 #include "platform/window.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
@@ -46,7 +46,7 @@ class OpenAlTest : public ::testing::Test {
   }
   SoundManager& manager = SoundManager::Instance();
   OpenAlSoundSystem loopback{OpenAlSoundSystem::Output::Loopback};
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   ScopedModalHost scopedModal{&modal};
   FakeWindow owner;
   fixtures::TempDir dir;
