@@ -1,11 +1,7 @@
-// The sprite batcher of the software device: QPainter on the device's back buffer, opened
-// by Begin and closed by End.
+// The sprite batcher of the software device: draws textures onto the device's back buffer
+// between Begin and End, through the sprite transform (an affine map of the plane), sampling
+// by the device's filters and blending premultiplied texels over the target.
 #pragma once
-
-#include <QImage>
-#include <QPainter>
-#include <QTransform>
-#include <memory>
 
 #include "graphics/render_device.h"
 
@@ -24,9 +20,13 @@ class SoftwareSpriteBatch : public SpriteBatch {
  private:
   ~SoftwareSpriteBatch() override;
 
-  SoftwareDevice* device_;             // one reference held
-  QImage target_;                      // the device's back buffer, seen by the painter
-  std::unique_ptr<QPainter> painter_;  // open between Begin and End
-  QTransform transform_;
+  // The plane's map: x' = a x + c y + dx, y' = b x + d y + dy.
+  struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, dx = 0, dy = 0;
+  };
+
+  SoftwareDevice* device_;  // one reference held
+  Affine transform_;
+  bool begun_ = false;
   bool blend_ = false;
 };
