@@ -17,7 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PILOT_MINGW_PREFIX PILOT_WINEPREFIX)
 if(PILOT_MINGW_PREFIX)
-  set(ENV{PKG_CONFIG_LIBDIR} "${PILOT_MINGW_PREFIX}/lib/pkgconfig:${PILOT_MINGW_PREFIX}/share/pkgconfig")
+  # Debian's own MinGW packages (zlib, which libpng requires) after the built ones.
+  set(ENV{PKG_CONFIG_LIBDIR} "${PILOT_MINGW_PREFIX}/lib/pkgconfig:${PILOT_MINGW_PREFIX}/share/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig")
   set(ENV{PKG_CONFIG_PATH} "")
 endif()
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class OutputFile {
@@ -32,7 +33,7 @@ class OutputFile {
 
  private:
   std::string target_, temporary_;
-  int descriptor_ = -1;
+  intptr_t native_ = -1;  // the temporary file's descriptor, or its handle on Windows
 };
 
 // Begin, Write and Commit in one: the whole file from bytes in memory.

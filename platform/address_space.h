@@ -22,4 +22,10 @@ void Shrink(void* base, size_t size, size_t keep);
 // Gives back the whole reservation of size bytes (as made, or as shrunk).
 void Release(void* base, size_t size);
 
+// Fresh zeroed memory for a large block, starting on a huge page boundary, its whole huge
+// pages backed by huge pages (one fault per huge page instead of one per page); *length gets
+// the length to give to Release. Null where the system grants no huge pages to memory that
+// asks for them, or when bytes are less than one huge page: the caller allocates otherwise.
+void* MapHugePages(size_t bytes, size_t* length);
+
 }  // namespace address_space

@@ -1,6 +1,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <fstream>
+#include <string>
+
 #include "platform/address_space.h"
 
 namespace address_space {
@@ -34,6 +38,41 @@ void Shrink(void* base, size_t size, size_t keep) {
 
 void Release(void* base, size_t size) {
   if (base) ::munmap(base, size);
+}
+
+namespace {
+
+// The kernel's huge page size when it grants huge pages to memory that asks for them, else 0.
+size_t HugePageSize() {
+  static const size_t size = [] {
+    std::string mode;
+    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+    size_t bytes = 0;
+    std::ifstream("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size") >> bytes;
+    const bool granted =
+        mode.find("[always]") != std::string::npos || mode.find("[madvise]") != std::string::npos;
+    return granted && bytes != 0 && (bytes & (bytes - 1)) == 0 ? bytes : size_t(0);
+  }();
+  return size;
+}
+
+}  // namespace
+
+void* MapHugePages(size_t bytes, size_t* length) {
+  const size_t hugePage = HugePageSize();
+  if (hugePage == 0 || bytes < hugePage) return nullptr;
+  *length = (bytes + PageSize() - 1) / PageSize() * PageSize();
+  const size_t span = *length + hugePage;
+  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + hugePage - 1) & ~(hugePage - 1);
+  if (aligned != start) ::munmap(raw, aligned - start);
+  const uintptr_t end = aligned + *length;
+  if (start + span != end) ::munmap(reinterpret_cast<void*>(end), start + span - end);
+  // A partial huge page at the end stays in small pages, so it costs no more memory than asked.
+  ::madvise(reinterpret_cast<void*>(aligned), bytes / hugePage * hugePage, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
 }
 
 }  // namespace address_space

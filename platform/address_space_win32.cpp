@@ -31,4 +31,7 @@ void Release(void* base, size_t) {
   if (base) ::VirtualFree(base, 0, MEM_RELEASE);
 }
 
+// Large pages on Windows need a privilege that ordinary users lack: the heap serves.
+void* MapHugePages(size_t, size_t*) { return nullptr; }
+
 }  // namespace address_space

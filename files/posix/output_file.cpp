@@ -52,7 +52,7 @@ bool OutputFile::Begin(const std::string& nativeTarget, std::string* reason) {
     if (fd >= 0) {
       target_ = nativeTarget;
       temporary_ = std::move(candidate);
-      descriptor_ = fd;
+      native_ = fd;
       return true;
     }
     if (errno != EEXIST) return Failed(reason);
@@ -63,7 +63,7 @@ bool OutputFile::Begin(const std::string& nativeTarget, std::string* reason) {
 bool OutputFile::Write(const void* data, size_t size, std::string* reason) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t written = ::write(descriptor_, bytes, size);
+    const ssize_t written = ::write(static_cast<int>(native_), bytes, size);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return Failed(reason, written < 0 ? errno : ENOSPC);
     bytes += written;
@@ -81,11 +81,11 @@ bool OutputFile::Commit(std::string* reason) {
   int error = errno;
   if (fd >= 0) ::close(fd);
   // close reports late write errors of some file systems (NFS) too.
-  if (::close(descriptor_) != 0 && flushed) {
+  if (::close(static_cast<int>(native_)) != 0 && flushed) {
     flushed = false;
     error = errno;
   }
-  descriptor_ = -1;
+  native_ = -1;
   if (!flushed || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
     if (flushed) error = errno;
     Discard();
@@ -102,8 +102,8 @@ bool OutputFile::Commit(std::string* reason) {
 }
 
 void OutputFile::Discard() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = -1;
+  if (native_ >= 0) ::close(static_cast<int>(native_));
+  native_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
 }
