@@ -28,10 +28,9 @@ std::optional<std::wstring> Wide(const std::string& native) {
 // device such as NUL or COM1, a pipe).
 enum class Standing { Nothing, File, Other, Unknown };
 Standing WhatStandsAt(const std::wstring& path, DWORD* error) {
-  HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = ::CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     *error = ::GetLastError();
     return *error == ERROR_FILE_NOT_FOUND ? Standing::Nothing : Standing::Unknown;

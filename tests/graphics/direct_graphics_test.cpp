@@ -230,7 +230,7 @@ TEST_F(DirectGraphicsTest, RecoverDeviceOnAFineOrStillLostDeviceChangesNothing) 
 
 TEST_F(DirectGraphicsTest, ResettableDeviceGetsItsSpriteAndStatesBackAndKeepsTextures) {
   DirectGraphics& g = DirectGraphics::Instance();
-  const QImage picture = PositionPicture(20, 10);
+  const TestPicture picture = PositionPicture(20, 10);
   Sprite sprite;
   ASSERT_EQ(sprite.LoadPicture(pictures.Write("p.png", picture)), 1);
   Device().MakeResettable();
@@ -246,7 +246,7 @@ TEST_F(DirectGraphicsTest, ResettableDeviceGetsItsSpriteAndStatesBackAndKeepsTex
   g.sprite->End();
   g.device->EndScene();
   ASSERT_EQ(g.device->Present(&previewWindow), DeviceResult::Ok);
-  EXPECT_EQ(previewWindow.Shown().Pixel(19, 9), picture.pixel(19, 9));
+  EXPECT_EQ(previewWindow.Shown().Pixel(19, 9), picture.Pixel(19, 9));
 }
 
 TEST_F(DirectGraphicsTest, FailedResetKeepsTheDeviceLostUntilAResetWorks) {

@@ -1,20 +1,95 @@
 #include "fixtures.h"
 
-#include <QFile>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
 
-QImage MakePicture(int width, int height, const std::function<uint32_t(int, int)>& colour) {
-  QImage picture(width, height, QImage::Format_ARGB32);
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include "graphics/png_encoder.h"
+
+namespace {
+
+// The picture as a JPEG file of the best quality, in memory.
+std::string EncodeJpeg(const PixelBuffer& pixels) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(pixels.Width());
+  cinfo.image_height = JDIMENSION(pixels.Height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(size_t(pixels.Width()) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const uint32_t* from = pixels.Row(int(cinfo.next_scanline));
+    for (int x = 0; x < pixels.Width(); ++x) {
+      row[size_t(x) * 3] = JSAMPLE(from[x] >> 16);
+      row[size_t(x) * 3 + 1] = JSAMPLE(from[x] >> 8);
+      row[size_t(x) * 3 + 2] = JSAMPLE(from[x]);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+// Paths are UTF-8 with forward slashes on every system, as the product takes native paths.
+std::filesystem::path FromUtf8(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+std::string ToUtf8(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.generic_u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+}  // namespace
+
+TestPicture TestPicture::Cropped(int width, int height) const {
+  return TestPicture{PixelBuffer(pixels.Data(), width, height, pixels.Stride()), alpha};
+}
+
+TestPicture TestPicture::Premultiplied() const {
+  TestPicture out = *this;
+  for (int y = 0; y < out.pixels.Height(); ++y) {
+    uint32_t* row = out.pixels.Row(y);
+    for (int x = 0; x < out.pixels.Width(); ++x) {
+      const uint32_t p = row[x], a = p >> 24;
+      auto times = [&](int shift) { return ((p >> shift & 0xFF) * a + 127) / 255 << shift; };
+      row[x] = a << 24 | times(16) | times(8) | times(0);
+    }
+  }
+  return out;
+}
+
+TestPicture MakePicture(int width, int height, const std::function<uint32_t(int, int)>& colour) {
+  TestPicture picture{PixelBuffer(width, height), true};
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) picture.setPixel(x, y, colour(x, y));
+    for (int x = 0; x < width; ++x) picture.pixels.Row(y)[x] = colour(x, y);
   return picture;
 }
 
-QImage PositionPicture(int width, int height) {
-  QImage picture = MakePicture(width, height, [](int x, int y) {
+TestPicture PositionPicture(int width, int height) {
+  TestPicture picture = MakePicture(width, height, [](int x, int y) {
     return 0xFF000000u | uint32_t(x % 256) << 16 | uint32_t(y % 256) << 8 | 0x40u;
   });
-  return picture.convertToFormat(QImage::Format_RGB32);
+  picture.alpha = false;
+  return picture;
 }
 
 ::testing::AssertionResult PixelNear(uint32_t actual, uint32_t expected, int tolerance) {
@@ -28,22 +103,51 @@ QImage PositionPicture(int width, int height) {
   return ::testing::AssertionSuccess();
 }
 
-std::string PictureFolder::Path(const std::string& name) const {
-  return dir_.filePath(QString::fromStdString(name)).toStdString();
+PictureFolder::PictureFolder() {
+  // Unique across the test processes that run at once.
+  dir_ = std::filesystem::temp_directory_path() /
+         ("pilot-pictures-" + std::to_string(std::random_device()()) + "-" +
+          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::create_directories(dir_);
 }
 
-std::string PictureFolder::Write(const std::string& name, const QImage& picture) {
-  const std::string path = Path(name);
-  EXPECT_TRUE(picture.save(QString::fromStdString(path), nullptr, 100)) << path;
-  return path;
+PictureFolder::~PictureFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string PictureFolder::Path(const std::string& name) const {
+  return ToUtf8(dir_ / FromUtf8(name));
+}
+
+std::string PictureFolder::Write(const std::string& name, const TestPicture& picture) {
+  const PixelBuffer& pixels = picture.pixels;
+  std::string bytes;
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".jpg") {
+    bytes = EncodeJpeg(pixels);
+  } else {
+    const std::vector<uint8_t> png =
+        EncodePng(pixels.Data(), uint32_t(pixels.Width()), uint32_t(pixels.Height()),
+                  pixels.Stride(), picture.alpha);
+    bytes.assign(png.begin(), png.end());
+  }
+  EXPECT_FALSE(bytes.empty()) << name;
+  return WriteBytes(name, bytes);
 }
 
 std::string PictureFolder::WriteBytes(const std::string& name, const std::string& bytes) {
   const std::string path = Path(name);
-  QFile file(QString::fromStdString(path));
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes.data(), qint64(bytes.size()));
+  std::ofstream file(FromUtf8(path), std::ios::binary);
+  file.write(bytes.data(), std::streamsize(bytes.size()));
+  EXPECT_TRUE(file.good()) << path;
   return path;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(FromUtf8(path), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 void GraphicsTest::SetUp() {

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QTemporaryDir>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,10 +12,24 @@
 #include "graphics/offscreen_window.h"
 #include "graphics/testing/test_device.h"
 
-// A width x height ARGB32 picture whose pixel (x, y) is colour(x, y) (0xAARRGGBB).
-QImage MakePicture(int width, int height, const std::function<uint32_t(int, int)>& colour);
-// A picture whose every pixel tells where it came from: red = x, green = y (both mod 256).
-QImage PositionPicture(int width, int height);
+// A picture the tests write: straight 0xAARRGGBB pixels, and whether its file keeps the alpha
+// (RGBA) or drops it (RGB).
+struct TestPicture {
+  PixelBuffer pixels;
+  bool alpha = true;
+
+  uint32_t Pixel(int x, int y) const { return pixels.Pixel(x, y); }
+  // The top left width x height of it.
+  TestPicture Cropped(int width, int height) const;
+  // Each pixel premultiplied by its alpha, rounded to the nearest.
+  TestPicture Premultiplied() const;
+};
+
+// A width x height picture with alpha whose pixel (x, y) is colour(x, y) (0xAARRGGBB).
+TestPicture MakePicture(int width, int height, const std::function<uint32_t(int, int)>& colour);
+// An opaque picture whose every pixel tells where it came from: red = x, green = y (both mod
+// 256).
+TestPicture PositionPicture(int width, int height);
 
 // Width and height together, so that a size is compared in one expectation.
 inline std::pair<int, int> Size(int width, int height) { return {width, height}; }
@@ -29,14 +42,20 @@ inline std::pair<int, int> Size(const PixelBuffer& pixels) {
 
 class PictureFolder {
  public:
-  // Writes the picture in the format of the name's suffix ("png", "jpg"); returns the path.
-  std::string Write(const std::string& name, const QImage& picture);
+  PictureFolder();
+  ~PictureFolder();
+  // Writes the picture in the format of the name's suffix ("png", "jpg" at the best quality);
+  // returns the path.
+  std::string Write(const std::string& name, const TestPicture& picture);
   std::string WriteBytes(const std::string& name, const std::string& bytes);
   std::string Path(const std::string& name) const;
 
  private:
-  QTemporaryDir dir_;
+  std::filesystem::path dir_;
 };
+
+// The whole contents of a file.
+std::string ReadBytes(const std::string& path);
 
 // DirectGraphics on a 200 x 150 memory window with the test device system; shut down after.
 class GraphicsTest : public ::testing::Test {

@@ -1,7 +1,6 @@
 // Every PNG colour type and bit depth, and every JPEG colour space, loads with the pixels and
 // the alpha the file holds and blends over the grey of the boxes. The fixtures are written
 // with libpng and libjpeg, which write each kind exactly as asked.
-#include <QFile>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -245,10 +244,9 @@ TEST_F(PictureKinds, EveryPngKindKeepsItsPixelsAndAlphaOverTheGrey) {
       EXPECT_EQ(sprite.imageInfo.Format, TextureFormat::A8R8G8B8);
     }
     // What is learnt without a device is what loading reported; a cut file does not decode.
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const std::string bytes = ReadBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     ImageInfo info{};
     ASSERT_TRUE(ReadPictureInfo(data, size_t(bytes.size()), &info));
     EXPECT_EQ(std::memcmp(&info, &sprite.imageInfo, sizeof info), 0);

@@ -30,12 +30,12 @@ class SoftwareDeviceTest : public GraphicsTest {
     ASSERT_EQ(g.device->Present(target), DeviceResult::Ok);
   }
 
-  void Load(Sprite& sprite, const std::string& name, const QImage& picture) {
+  void Load(Sprite& sprite, const std::string& name, const TestPicture& picture) {
     ASSERT_EQ(sprite.LoadPicture(pictures.Write(name, picture)), 1);
   }
 };
 
-QImage Texels3() {
+TestPicture Texels3() {
   // Opaque red, half-transparent blue, fully transparent white.
   return MakePicture(3, 1, [](int x, int) {
     return x == 0 ? 0xFFFF0000u : x == 1 ? 0x800000FFu : 0x00FFFFFFu;

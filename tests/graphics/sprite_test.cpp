@@ -1,10 +1,11 @@
 #include "graphics/sprite.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "fixtures.h"
+#include "graphics/picture_decoder.h"
 #include "graphics/texture_loader.h"
 #include "platform/cp932.h"
 
@@ -26,7 +27,7 @@ TEST_F(SpriteTest, PictureSitsOneToOneAtTheTopLeftOfAPowerOfTwoTexture) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "." << c.suffix);
     const std::string name =
         std::to_string(c.width) + "x" + std::to_string(c.height) + "." + c.suffix;
-    const QImage picture = PositionPicture(c.width, c.height);
+    const TestPicture picture = PositionPicture(c.width, c.height);
     Sprite sprite;
     ASSERT_EQ(sprite.LoadPicture(pictures.Write(name, picture)), 1);
     ASSERT_NE(sprite.texture, nullptr);
@@ -48,7 +49,7 @@ TEST_F(SpriteTest, PictureSitsOneToOneAtTheTopLeftOfAPowerOfTwoTexture) {
     // Corners of the picture keep their pixels (JPEG within its loss), the rest is clear.
     const int tolerance = std::string(c.suffix) == "png" ? 0 : 12;
     for (auto [x, y] : {std::pair{0, 0}, {c.width - 1, c.height - 1}, {c.width / 2, c.height / 3}})
-      EXPECT_TRUE(PixelNear(sprite.texture->Texel(x, y), picture.pixel(x, y), tolerance))
+      EXPECT_TRUE(PixelNear(sprite.texture->Texel(x, y), picture.Pixel(x, y), tolerance))
           << x << "," << y;
     if (c.textureWidth > uint32_t(c.width)) {
       EXPECT_EQ(sprite.texture->Texel(c.width, 0), 0u);
@@ -64,7 +65,7 @@ TEST_F(SpriteTest, PictureSitsOneToOneAtTheTopLeftOfAPowerOfTwoTexture) {
 }
 
 TEST_F(SpriteTest, TranslucentPngKeepsItsAlphaPremultiplied) {
-  const QImage picture =
+  const TestPicture picture =
       MakePicture(2, 1, [](int x, int) { return x == 0 ? 0x80FF0000u : 0x00123456u; });
   Sprite sprite;
   ASSERT_EQ(sprite.LoadPicture(pictures.Write("alpha.png", picture)), 1);
@@ -76,7 +77,7 @@ TEST_F(SpriteTest, TranslucentPngKeepsItsAlphaPremultiplied) {
 
 TEST_F(SpriteTest, PremultipliesEveryTranslucentTexelOfWideRows) {
   // Nine texels a row: translucent ones early, late and last in their rows, one row opaque.
-  const QImage picture = MakePicture(9, 4, [](int x, int y) {
+  const TestPicture picture = MakePicture(9, 4, [](int x, int y) {
     const uint32_t colour = 0x00FF8040u | uint32_t(x * 16) << 16;
     if ((y == 1 && x == 2) || (y == 2 && x == 6) || (y == 3 && x == 8)) return 0x80000000u | colour;
     if (y == 3 && x == 0) return 0x00123456u;
@@ -84,10 +85,10 @@ TEST_F(SpriteTest, PremultipliesEveryTranslucentTexelOfWideRows) {
   });
   Sprite sprite;
   ASSERT_EQ(sprite.LoadPicture(pictures.Write("rows.png", picture)), 1);
-  const QImage expected = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const TestPicture expected = picture.Premultiplied();
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 9; ++x)
-      EXPECT_EQ(sprite.texture->Texel(x, y), expected.pixel(x, y)) << x << "," << y;
+      EXPECT_EQ(sprite.texture->Texel(x, y), expected.Pixel(x, y)) << x << "," << y;
   EXPECT_EQ(sprite.texture->Texel(0, 3), 0u);
   EXPECT_EQ(sprite.texture->Texel(9, 0), 0u);
 }
@@ -96,7 +97,7 @@ TEST_F(SpriteTest, PicturesOfHugeTexturesArriveWholeAndClearAround) {
   // Photo-like pictures as pilots hold them, with and without an alpha channel, whose
   // textures span one and two huge pages.
   uint32_t random = 7;
-  const QImage noisy = MakePicture(1030, 480, [&random](int x, int y) {
+  const TestPicture noisy = MakePicture(1030, 480, [&random](int x, int y) {
     random = random * 1664525u + 1013904223u;
     return 0xFF000000u | ((x * 7 + (random >> 29)) & 0xFF) << 16 | (y & 0xFF) << 8 |
            ((x ^ y) & 0xFF);
@@ -113,10 +114,17 @@ TEST_F(SpriteTest, PicturesOfHugeTexturesArriveWholeAndClearAround) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = pictures.Write(c.name, noisy.copy(0, 0, c.width, c.height));
-    // What Qt itself decodes from the file, texel for texel (JPEG loses detail).
-    const QImage picture =
-        QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const std::string file = pictures.Write(c.name, noisy.Cropped(c.width, c.height));
+    // What the file holds, texel for texel: PNG keeps every pixel; JPEG loses detail, so its
+    // pixels are what the decoder gives.
+    TestPicture picture = noisy.Cropped(c.width, c.height);
+    if (std::string(c.name).ends_with(".jpg")) {
+      const std::string bytes = ReadBytes(file);
+      const DecodedPixels decoded =
+          DecodePicturePixels(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      ASSERT_TRUE(decoded.ok());
+      picture.pixels = PixelBuffer(decoded.pixels.get(), c.width, c.height, size_t(c.width));
+    }
     Sprite sprite;
     ASSERT_EQ(sprite.LoadPicture(file), 1);
     DirectGraphics::Instance().Shutdown();  // managed textures stay whole without their device
@@ -130,7 +138,7 @@ TEST_F(SpriteTest, PicturesOfHugeTexturesArriveWholeAndClearAround) {
         if (x >= uint32_t(c.width) || y >= uint32_t(c.height))
           notClear += texel != 0;
         else
-          wrong += texel != picture.pixel(int(x), int(y));
+          wrong += texel != picture.Pixel(int(x), int(y));
       }
     }
     EXPECT_EQ(wrong, 0);
@@ -184,9 +192,8 @@ TEST_F(SpriteTest, FailedLoadsLeaveTheSpriteEmpty) {
   const std::string empty = pictures.WriteBytes("empty.jpg", "");
   std::string whole;
   {
-    QFile file(QString::fromStdString(pictures.Write("whole.png", PositionPicture(64, 64))));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    whole = file.readAll().toStdString();
+    whole = ReadBytes(pictures.Write("whole.png", PositionPicture(64, 64)));
+    ASSERT_FALSE(whole.empty());
   }
   const std::string truncated = pictures.WriteBytes("cut.png", whole.substr(0, whole.size() / 2));
   struct Case {
@@ -243,10 +250,10 @@ TEST_F(SpriteTest, ReloadAndReleaseDropTheirTextures) {
 
 TEST_F(SpriteTest, TextureOutlivesTheDevice) {
   Sprite sprite;
-  const QImage picture = PositionPicture(3, 3);
+  const TestPicture picture = PositionPicture(3, 3);
   ASSERT_EQ(sprite.LoadPicture(pictures.Write("p.png", picture)), 1);
   DirectGraphics::Instance().Shutdown();
-  EXPECT_EQ(sprite.texture->Texel(2, 2), picture.pixel(2, 2));
+  EXPECT_EQ(sprite.texture->Texel(2, 2), picture.Pixel(2, 2));
   sprite.Release();
   sprite.Release();
   EXPECT_EQ(sprite.texture, nullptr);
@@ -266,10 +273,9 @@ TEST_F(SpriteTest, PictureFromBytesInMemory) {
   for (const char* name : {"m.png", "m.jpg"}) {
     SCOPED_TRACE(name);
     const std::string file = pictures.Write(name, PositionPicture(70, 9));
-    QFile read(QString::fromStdString(file));
-    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-    const QByteArray bytes = read.readAll();
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const std::string bytes = ReadBytes(file);
+    ASSERT_FALSE(bytes.empty());
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     Sprite fromFile, fromBytes;
     ASSERT_EQ(fromFile.LoadPicture(file), 1);
     ASSERT_EQ(fromBytes.LoadPicture(data, size_t(bytes.size())), 1);
@@ -293,7 +299,7 @@ TEST_F(SpriteTest, PictureFromBytesInMemory) {
 }
 
 TEST_F(SpriteTest, LoaderParametersBeyondTheEditors) {
-  const QImage picture =
+  const TestPicture picture =
       MakePicture(4, 4, [](int x, int y) { return x == 0 && y == 0 ? 0xFF00FF00u : 0xFF0000FFu; });
   const std::string file = pictures.Write("p.png", picture);
   RenderDevice* device = DirectGraphics::Instance().device;
