@@ -60,10 +60,11 @@ std::optional<std::string> ToNativePath(std::string_view path) {
 }
 
 std::optional<std::string> FromNativePath(std::string_view native) {
-  auto path = FromUtf8(native);
-  // Only a path that comes back as it went names the same file: a backslash inside a native
+  const std::string slashed = system::NativeSlashes(native);
+  auto path = FromUtf8(slashed);
+  // Only a path that comes back as it went names the same file: a backslash inside a POSIX
   // name would come back as a folder separator, x\y/pilot.spt as x/y/pilot.spt.
-  if (!path || ToNativePath(*path) != native) return std::nullopt;
+  if (!path || ToNativePath(*path) != slashed) return std::nullopt;
   return path;
 }
 

@@ -13,4 +13,9 @@ namespace cp932::system {
 std::optional<std::string> DecodeToUtf8(std::string_view cp932);
 std::optional<std::string> EncodeFromUtf8(std::string_view utf8);
 
+// A native path with every folder separator of the system written '/': as it is on POSIX
+// systems; on Windows, where a backslash separates folders too and is in no name, with its
+// backslashes turned.
+std::string NativeSlashes(std::string_view native);
+
 }  // namespace cp932::system

@@ -52,4 +52,6 @@ std::optional<std::string> EncodeFromUtf8(std::string_view utf8) {
   return convert(utf8);
 }
 
+std::string NativeSlashes(std::string_view native) { return std::string(native); }
+
 }  // namespace cp932::system

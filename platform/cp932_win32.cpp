@@ -46,4 +46,11 @@ std::optional<std::string> EncodeFromUtf8(std::string_view utf8) {
   return out;
 }
 
+std::string NativeSlashes(std::string_view native) {
+  std::string slashed(native);
+  for (char& c : slashed)
+    if (c == '\\') c = '/';
+  return slashed;
+}
+
 }  // namespace cp932::system

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <csignal>
 
 #include "platform/end_request.h"
 
@@ -9,6 +10,15 @@ namespace {
 
 std::atomic<bool> g_pending{false};
 std::atomic<bool> g_caught{false};
+std::atomic<bool> g_interrupt{false};  // Ctrl+C is ours too
+std::atomic<int> g_signal{0};
+
+// The first request's signal, in the C runtime's numbers.
+bool Request(int signal) {
+  int none = 0;
+  g_signal.compare_exchange_strong(none, signal);
+  return !g_pending.exchange(true);
+}
 
 // Runs on a thread the system makes for the event. For a close, logoff or shutdown the system
 // ends the process as soon as the handler returns, so it returns only when the system's own
@@ -17,16 +27,19 @@ std::atomic<bool> g_caught{false};
 // the system's handler, which ends the process, as a second SIGTERM does on POSIX systems.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   switch (event) {
+    case CTRL_C_EVENT:
+      // The system's unless a command-line program asked for it, as SIGINT is.
+      return g_interrupt.load() && Request(SIGINT);
     case CTRL_BREAK_EVENT:
-      return !g_pending.exchange(true);
+      return Request(SIGBREAK);
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      g_pending.store(true);
+      Request(SIGTERM);
       ::Sleep(INFINITE);
       return TRUE;
     default:
-      return FALSE;  // Ctrl+C stays the system's, as SIGINT does
+      return FALSE;
   }
 }
 
@@ -39,7 +52,16 @@ bool Catch() {
   return false;
 }
 
+bool CatchInterrupt() {
+  g_interrupt.store(true);
+  if (Catch()) return true;
+  g_interrupt.store(false);
+  return false;
+}
+
 bool Pending() { return g_pending.load(); }
+
+int Signal() { return g_signal.load(); }
 
 // Console events come on a thread of their own; the loop sees them through Pending.
 int WakeDescriptor() { return -1; }
@@ -48,7 +70,9 @@ void Drain() {}
 
 void Release() {
   if (g_caught.exchange(false)) ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+  g_interrupt.store(false);
   g_pending.store(false);
+  g_signal.store(0);
 }
 
 }  // namespace end_request

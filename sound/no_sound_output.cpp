@@ -1,19 +1,24 @@
-#include "sound/sound_device.h"
+// A build without OpenAL Soft: the same sound system, whose every device fails, as on a
+// machine without a sound card; a loopback mix cannot be made either.
+#include "sound/openal_device.h"
 
-namespace {
+OpenAlSoundSystem::OpenAlSoundSystem(Output output, int loopbackRate)
+    : output_(output), loopbackRate_(loopbackRate) {}
 
-// A build without a sound library: every device fails, as without a sound card.
-class NoSoundOutput : public SoundDeviceSystem {
- public:
-  SoundResult CreateDevice(SoundDevice** out) override {
-    *out = nullptr;
-    return SoundResult::Failed;
-  }
-};
+OpenAlSoundSystem::~OpenAlSoundSystem() = default;
 
-}  // namespace
-
-SoundDeviceSystem& DefaultSoundDeviceSystem() {
-  static NoSoundOutput* const system = new NoSoundOutput();
+OpenAlSoundSystem& OpenAlSoundSystem::Default() {
+  static OpenAlSoundSystem* const system = new OpenAlSoundSystem();
   return *system;
 }
+
+SoundResult OpenAlSoundSystem::CreateDevice(SoundDevice** out) {
+  *out = nullptr;
+  return SoundResult::Failed;
+}
+
+bool OpenAlSoundSystem::Render(float*, int) { return false; }
+
+uint64_t OpenAlSoundSystem::StagedBytes() const { return 0; }
+
+SoundDeviceSystem& DefaultSoundDeviceSystem() { return OpenAlSoundSystem::Default(); }

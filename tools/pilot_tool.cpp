@@ -3,7 +3,9 @@
 // and their options are in tools/usage.cpp and the manual page tools/pilot-tool.1.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/program_arguments.h"
 #include "tools/commands.h"
 #include "tools/usage.h"
 
@@ -17,7 +19,13 @@ std::span<const Command> Commands() {
   return kCommands;
 }
 
-int main(int argc, char** argv) {
+int main(int systemArgc, char** systemArgv) {
+  std::vector<std::string> arguments = program_arguments::Utf8(systemArgc, systemArgv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  const int argc = static_cast<int>(arguments.size());
+  char** argv = pointers.data();
   if (argc < 2) return static_cast<int>(usage::Wrong("", ""));
   const std::string name = argv[1];
   if (name == "--help" || name == "-h") return static_cast<int>(usage::Help(""));

@@ -1,11 +1,10 @@
 #include "tools/video_encoder.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/program_module.h"
 #include "tools/video_module.h"
 
 namespace {
@@ -14,12 +13,12 @@ namespace {
 // build tree, then the private library folder of an installed pilot-tool
 // (PILOT_VIDEO_MODULE_DIR is relative to the folder of the installed program).
 std::vector<std::string> ModuleCandidates() {
-  std::error_code error;
-  const std::filesystem::path folder =
-      std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-  if (error || folder.empty()) return {};
-  return {folder / PILOT_VIDEO_MODULE_FILE,
-          (folder / PILOT_VIDEO_MODULE_DIR / PILOT_VIDEO_MODULE_FILE).lexically_normal()};
+  const std::string program = program_module::ProgramFolder();
+  if (program.empty()) return {};
+  const std::filesystem::path folder(program);
+  const std::string file = program_module::ModuleFileName(PILOT_VIDEO_MODULE_BASE);
+  return {(folder / file).generic_string(),
+          (folder / PILOT_VIDEO_MODULE_DIR / file).lexically_normal().generic_string()};
 }
 
 // The module of this build, loaded once for the process and never unloaded (FFmpeg keeps
@@ -30,23 +29,23 @@ const PilotVideoModule* LoadModule(std::string* error) {
   std::string why;
   for (const std::string& path : ModuleCandidates()) {
     if (!why.empty()) why += "; ";
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* reason = ::dlerror();
-      why += reason ? reason : path + ": cannot be loaded";
+    std::string reason;
+    auto entry = reinterpret_cast<PilotVideoModuleEntry>(
+        program_module::LoadSymbol(path, PILOT_VIDEO_MODULE_ENTRY, &reason));
+    if (!entry) {
+      why += reason;
       continue;
     }
-    auto entry = reinterpret_cast<PilotVideoModuleEntry>(::dlsym(handle, PILOT_VIDEO_MODULE_ENTRY));
-    const PilotVideoModule* module = entry ? entry() : nullptr;
+    const PilotVideoModule* module = entry();
     if (module && module->version == kPilotVideoModuleVersion &&
         module->size == sizeof(PilotVideoModule))
       return loaded = module;
+    // Left loaded: what it holds is never called again.
     why += path + ": " +
            (module ? "built for another pilot-tool (module version " +
                          std::to_string(module->version) + ", this one needs " +
                          std::to_string(kPilotVideoModuleVersion) + ")"
-                   : std::string("no ") + PILOT_VIDEO_MODULE_ENTRY);
-    ::dlclose(handle);
+                   : std::string("no module from ") + PILOT_VIDEO_MODULE_ENTRY);
   }
   if (why.empty()) why = "cannot find the running program's own folder";
   *error = "cannot load the video module: " + why;

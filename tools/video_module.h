@@ -13,8 +13,8 @@
 constexpr uint32_t kPilotVideoModuleVersion = 1;
 // The file's name beside pilot-tool in the build tree and in its private library folder when
 // installed.
-#define PILOT_VIDEO_MODULE_FILE "pilot-tool-video.so"
-// The entry point's name, for dlsym.
+#define PILOT_VIDEO_MODULE_BASE "pilot-tool-video"
+// The entry point's name, looked up in the module.
 #define PILOT_VIDEO_MODULE_ENTRY "pilot_video_module"
 
 // The container that path's suffix names, in any case: "webm", "mp4", or null for neither.

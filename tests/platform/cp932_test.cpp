@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(Cp932, RoundTripsJapaneseText) {
@@ -64,6 +66,12 @@ TEST(Cp932, NativePathSeparators) {
 // A native path converts only when it comes back as it was: anything else would name another
 // file once converted back.
 TEST(Cp932, NativePathsConvertBackOnlyWhenTheyRoundTrip) {
+#ifdef _WIN32
+  // A backslash separates folders on Windows, as a slash does.
+  auto backslashed = [](const char* slashed) { return std::optional<std::string>(slashed); };
+#else
+  auto backslashed = [](const char*) { return std::optional<std::string>(); };
+#endif
   const struct Case {
     std::string native;
     std::optional<std::string> cp932;
@@ -74,17 +82,19 @@ TEST(Cp932, NativePathsConvertBackOnlyWhenTheyRoundTrip) {
       {"caf\xC3\xA9", std::nullopt},
       // Unpackers of Windows archives leave the backslash inside a name; in code page 932 it
       // is a separator, so x\y/pilot.spt would open x/y/pilot.spt.
-      {"x\\y/pilot.spt", std::nullopt},
-      {"/data/pilots\\Hikari", std::nullopt},
-      {"\\", std::nullopt},
-      {"ソ\\表.png", std::nullopt},
+      {"x\\y/pilot.spt", backslashed("x/y/pilot.spt")},
+      {"/data/pilots\\Hikari", backslashed("/data/pilots/Hikari")},
+      {"\\", backslashed("/")},
+      {"ソ\\表.png", backslashed("\x83\x5c/\x95\x5c.png")},
       // The full-width backslash is a character of its own (0x81 0x5F), never a separator.
       {"x＼y/pilot.spt", std::string("x\x81\x5fy/pilot.spt")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cp932::FromNativePath(c.native), c.cp932) << c.native;
     if (c.cp932) {
-      EXPECT_EQ(cp932::ToNativePath(*c.cp932), c.native) << c.native;
+      std::string slashed = c.native;
+      std::replace(slashed.begin(), slashed.end(), '\\', '/');
+      EXPECT_EQ(cp932::ToNativePath(*c.cp932), slashed) << c.native;
     }
   }
 }

@@ -1,0 +1,7 @@
+#include "platform/program_arguments.h"
+
+namespace program_arguments {
+
+std::vector<std::string> Utf8(int argc, char** argv) { return {argv, argv + argc}; }
+
+}  // namespace program_arguments
