@@ -194,10 +194,13 @@ int SoftwareSpriteBatch::Draw(Texture* texture, const Rect* source, const Vec3* 
     left = std::min(left, cx), right = std::max(right, cx);
     top = std::min(top, cy), bottom = std::max(bottom, cy);
   }
-  const int firstX = std::max(0, int(std::floor(left))),
-            lastX = std::min(target.Width() - 1, int(std::ceil(right)));
-  const int firstY = std::max(0, int(std::floor(top))),
-            lastY = std::min(target.Height() - 1, int(std::ceil(bottom)));
+  // Clamped before they become whole numbers: a map may throw the sprite anywhere, or nowhere.
+  if (!std::isfinite(left + right + top + bottom)) return DeviceResult::Ok;
+  auto within = [](double value, int last) { return int(std::clamp(value, -1.0, double(last))); };
+  const int firstX = std::max(0, within(std::floor(left), target.Width())),
+            lastX = within(std::ceil(right), target.Width() - 1);
+  const int firstY = std::max(0, within(std::floor(top), target.Height())),
+            lastY = within(std::ceil(bottom), target.Height() - 1);
   // The inverse map, from the target back to the sprite's own texels.
   const double ia = t.d / determinant, ib = -t.b / determinant, ic = -t.c / determinant,
                id = t.a / determinant;

@@ -1,5 +1,7 @@
 // Drawing, presenting and resetting on the software device, through the shared device and
 // sprite batcher as the views use them.
+#include <limits>
+
 #include "fixtures.h"
 #include "graphics/sprite.h"
 
@@ -156,6 +158,30 @@ TEST_F(SoftwareDeviceTest, SamplerFiltersDecideScaledSampling) {
   ASSERT_EQ(g.sprite->Begin(SpriteFlags::AlphaBlend), DeviceResult::Ok);
   EXPECT_EQ(g.device->GetSamplerState(0, SamplerState::MinFilter), TextureFilter::Linear);
   g.sprite->End();
+}
+
+// Transforms a caller may compute badly: far off, folded flat, or not numbers at all. Each
+// draws nothing and leaves the back buffer as it was.
+TEST_F(SoftwareDeviceTest, TransformsThatPlaceNothingDrawNothing) {
+  Sprite sprite;
+  Load(sprite, "p.png", PositionPicture(10, 10));
+  Matrix far = MatrixIdentity();
+  far.m[3][0] = 1e20f;
+  far.m[3][1] = -1e20f;
+  Matrix flat = MatrixIdentity();
+  flat.m[1][1] = 0;
+  flat.m[0][0] = 2;
+  Matrix notANumber = MatrixIdentity();
+  notANumber.m[0][0] = 2;
+  notANumber.m[3][0] = std::numeric_limits<float>::quiet_NaN();
+  for (const Matrix* m : {&far, &flat, &notANumber}) {
+    DrawFrame(&sprite, &previewWindow, TextureFilter::Linear, *m);
+    const PixelBuffer& shown = previewWindow.Shown();
+    int drawn = 0;
+    for (int y = 0; y < shown.Height(); ++y)
+      for (int x = 0; x < shown.Width(); ++x) drawn += shown.Pixel(x, y) != kGrey;
+    EXPECT_EQ(drawn, 0) << (m == &far ? "far" : m == &flat ? "flat" : "NaN");
+  }
 }
 
 TEST_F(SoftwareDeviceTest, SpriteTransformAndPositionPlaceThePicture) {
