@@ -139,6 +139,10 @@ ExitStatus RenderPicture(const RenderRequest& request) {
 }
 
 ExitStatus RenderVideo(const RenderRequest& request) {
+  if (!PILOT_VIDEO_EXPORT) {
+    std::fprintf(stderr, "pilot-tool: video export is not in this build\n");
+    return ExitStatus::Failed;
+  }
   ToolSession session(kSampleRate);
   OpenAlSoundSystem* mixer = session.Loopback();
   if (!mixer) {
