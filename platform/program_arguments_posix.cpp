@@ -4,4 +4,6 @@ namespace program_arguments {
 
 std::vector<std::string> Utf8(int argc, char** argv) { return {argv, argv + argc}; }
 
+void BinaryStandardStreams() {}
+
 }  // namespace program_arguments

@@ -1,6 +1,11 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
+// The C runtime's own.
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
 
 #include "platform/program_arguments.h"
 #include "platform/wide_text.h"
@@ -19,6 +24,11 @@ std::vector<std::string> Utf8(int argc, char** argv) {
   }
   ::LocalFree(wide);
   return arguments;
+}
+
+void BinaryStandardStreams() {
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace program_arguments

@@ -20,6 +20,7 @@ std::span<const Command> Commands() {
 }
 
 int main(int systemArgc, char** systemArgv) {
+  program_arguments::BinaryStandardStreams();
   std::vector<std::string> arguments = program_arguments::Utf8(systemArgc, systemArgv);
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
