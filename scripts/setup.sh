@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg-dev
   vorbis-tools xvfb xauth fonts-noto-cjk imagemagick python3
   desktop-file-utils appstream lintian
+  clang-14 libclang-rt-14-dev nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

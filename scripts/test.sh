@@ -2,7 +2,8 @@
 # Set-up, checks, build and the whole test suite: the include levels and the formatting, then
 # the normal build with warnings as errors and its Debian package (desktop entry, AppStream
 # metadata, lintian), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then under ThreadSanitizer. "--quick" runs the normal build and its tests only.
+# then under ThreadSanitizer, then every fuzz target for 30 seconds on its seeds (any report
+# fails). "--quick" runs the normal build and its tests only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,3 +23,7 @@ for preset in "${presets[@]}"; do
     bash scripts/check_package.sh
   fi
 done
+if [ "${1:-}" != "--quick" ]; then
+  echo "== fuzz: every target 30 s"
+  bash scripts/fuzz.sh all 30
+fi

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset "fuzz", build-fuzz/) and runs TARGET (default: every
+# target, one after another) for SECONDS each (default 30) on its seeds and regression
+# inputs. New inputs go to build-fuzz/fuzz/corpus/TARGET, never into the repository; an input
+# that breaks a target is kept as build-fuzz/fuzz/artifacts/TARGET/crash-... (or leak-,
+# timeout-, oom-). Exit status 1 when any target reported anything. Further arguments go to
+# libFuzzer (for example -jobs=2 or -print_coverage=1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+targets=(script check picture ogg cp932 names)
+target="${1:-all}"
+seconds="${2:-30}"
+shift $(($# < 2 ? $# : 2))
+if [ "$target" != all ]; then
+  [[ " ${targets[*]} " == *" $target "* ]] || {
+    echo "fuzz.sh: no target $target (one of: ${targets[*]})" >&2
+    exit 2
+  }
+  targets=("$target")
+fi
+bash scripts/build.sh fuzz "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+export QT_QPA_PLATFORM=offscreen
+failed=()
+for t in "${targets[@]}"; do
+  work="build-fuzz/fuzz/corpus/$t" artifacts="build-fuzz/fuzz/artifacts/$t"
+  mkdir -p "$work" "$artifacts"
+  echo "== fuzz: $t for ${seconds} s"
+  if ! "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -max_len=16384 \
+    -dict="fuzz/$t/$t.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" \
+    "$work" "fuzz/$t/corpus" "fuzz/$t/regressions"; then
+    failed+=("$t")
+  fi
+done
+if ((${#failed[@]})); then
+  echo "fuzz.sh: reports from ${failed[*]}; the inputs are in build-fuzz/fuzz/artifacts/" >&2
+  exit 1
+fi
