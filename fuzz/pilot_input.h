@@ -6,9 +6,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 // Writes the pilot folder of the input and returns its script's path (code page 932 and
 // native alike: the scratch folder's path is plain ASCII). The files beside the texts are
 // made once per process.
 std::string WritePilotInput(const uint8_t* data, size_t size);
+
+// An open makes the script's folder current; the fuzzer's own paths (corpus, artifacts) are
+// relative to the folder it started in, which this gives back when it goes.
+class KeepCurrentFolder {
+ public:
+  KeepCurrentFolder() : folder_(std::filesystem::current_path()) {}
+  ~KeepCurrentFolder() { std::filesystem::current_path(folder_); }
+  KeepCurrentFolder(const KeepCurrentFolder&) = delete;
+  KeepCurrentFolder& operator=(const KeepCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};

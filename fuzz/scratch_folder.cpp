@@ -20,7 +20,8 @@ void RemoveScratch() {
 const std::string& ScratchFolder() {
   if (made.empty()) {
     std::string pattern =
-        (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().string()) +
+        (access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                       : std::filesystem::temp_directory_path().string()) +
         "/pilot-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
     made = pattern;

@@ -3,8 +3,9 @@
 # target, one after another) for SECONDS each (default 30) on its seeds and regression
 # inputs. New inputs go to build-fuzz/fuzz/corpus/TARGET, never into the repository; an input
 # that breaks a target is kept as build-fuzz/fuzz/artifacts/TARGET/crash-... (or leak-,
-# timeout-, oom-). Exit status 1 when any target reported anything. Further arguments go to
-# libFuzzer (for example -jobs=2 or -print_coverage=1).
+# timeout-, oom-). libFuzzer's output goes to build-fuzz/fuzz/TARGET.log; its statistics, and
+# the report when there is one, are printed. Exit status 1 when any target reported anything.
+# Further arguments go to libFuzzer (for example -print_coverage=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(script check picture ogg cp932 names)
@@ -20,19 +21,24 @@ if [ "$target" != all ]; then
 fi
 bash scripts/build.sh fuzz "${targets[@]/#/fuzz_}"
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# A smaller quarantine than the default 256 MiB keeps a long run's memory modest.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export QT_QPA_PLATFORM=offscreen
 failed=()
 for t in "${targets[@]}"; do
   work="build-fuzz/fuzz/corpus/$t" artifacts="build-fuzz/fuzz/artifacts/$t"
+  log="build-fuzz/fuzz/$t.log"
   mkdir -p "$work" "$artifacts"
-  echo "== fuzz: $t for ${seconds} s"
-  if ! "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -max_len=16384 \
+  echo "== fuzz: $t for ${seconds} s (log: $log)"
+  if "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -max_len=16384 \
     -dict="fuzz/$t/$t.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" \
-    "$work" "fuzz/$t/corpus" "fuzz/$t/regressions"; then
+    "$work" "fuzz/$t/corpus" "fuzz/$t/regressions" >"$log" 2>&1; then
+    grep -E '^#[0-9]+ +DONE|^stat::' "$log" || true
+  else
     failed+=("$t")
+    grep -vE '^#[0-9]+ +(NEW|REDUCE|pulse)|NEW_FUNC' "$log" | tail -n 80
   fi
 done
 if ((${#failed[@]})); then

@@ -56,6 +56,7 @@ void Strings(const Json& value, std::multiset<std::string>& out) {
 }  // namespace
 
 int FuzzCheck(const uint8_t* data, size_t size) {
+  KeepCurrentFolder keep;
   // Qt's image plugins, as pilot-tool has them.
   static int argc = 1;
   static char name[] = "fuzz_check";

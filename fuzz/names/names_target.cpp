@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 // 0x83 0x41, "チ" 0x83 0x60, "ヂ" 0x83 0x61) or like a backslash ("ソ" is 0x83 0x5C), and a
 // native name with a backslash in it, which no code page 932 path may reach.
 const char* const kTree[] = {
-    "pic/base.png", "pic/Base.PNG",    "Pic/face.png", "ogg/Voice.ogg",    "\x83\x41.png",
-    "\x83\x61.png", "\x83\x5C/a.png",  "x/y.png",      "sub/deep/Z.TXT", "sub/Deep/z.txt",
+    "pic/base.png", "pic/Base.PNG",   "Pic/face.png", "ogg/Voice.ogg",  "\x83\x41.png",
+    "\x83\x61.png", "\x83\x5C/a.png", "x/y.png",      "sub/deep/Z.TXT", "sub/Deep/z.txt",
 };
 
 const std::string& Root() {
@@ -134,10 +134,24 @@ void ExpectNameRule(const std::string& name) {
   if (!portable) return;
   FUZZ_EXPECT(Parts(name).size() == 1 && Parts(name)[0] == name, "one name, no folders");
   const auto native = cp932::ToNativePath(name);
-  FUZZ_EXPECT(native && native->find('/') == std::string::npos && *native != "." &&
-                  *native != ".." && cp932::FromNativePath(*native) == name,
-              "a portable name is one native name that comes back exactly");
+  FUZZ_EXPECT(native && native->find('/') == std::string::npos && *native != "." && *native != "..",
+              "a portable name is one native name");
+  // Characters with two code page 932 forms come back in one of them: the same file.
+  const auto back = cp932::FromNativePath(*native);
+  FUZZ_EXPECT(back && cp932::ToNativePath(*back) == native && IsPortableFileName(*back),
+              "a portable name's native name comes back as a portable name of the same file");
   FUZZ_EXPECT(name.back() != '.' && name.back() != ' ', "no trailing dot or space");
+}
+
+// Whether the path's ".." parts climb above the folder it starts from (into the whole system,
+// which is slow to list and not what the tree is for).
+bool Climbs(std::string_view path) {
+  int depth = 0;
+  for (const std::string& part : Parts(path)) {
+    depth += part == ".." ? -1 : part == "." ? 0 : 1;
+    if (depth < 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -145,7 +159,8 @@ void ExpectNameRule(const std::string& name) {
 int FuzzNames(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.find('\0') != std::string::npos) return 0;  // no path or name holds one
-  ExpectLookup(bytes);
   ExpectNameRule(bytes);
+  if (Climbs(bytes)) return 0;
+  ExpectLookup(bytes);
   return 0;
 }

@@ -30,8 +30,9 @@ int FuzzPicture(const uint8_t* data, size_t size) {
     return 0;
   }
   const ImageInfo& info = slot.info;
-  FUZZ_EXPECT(slot.width == NextPowerOfTwo(info.Width) && slot.height == NextPowerOfTwo(info.Height),
-              "the texture is the picture's size rounded up to powers of two");
+  FUZZ_EXPECT(
+      slot.width == NextPowerOfTwo(info.Width) && slot.height == NextPowerOfTwo(info.Height),
+      "the texture is the picture's size rounded up to powers of two");
   if (slot.width > kMaxTextureSize || slot.height > kMaxTextureSize ||
       slot.decodeResult == DeviceResult::OutOfMemory)
     return 0;

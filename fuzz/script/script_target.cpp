@@ -9,6 +9,7 @@
 #include "fuzz/scratch_folder.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
+#include "pilot/text_file.h"
 #include "platform/testing/recording_modal_host.h"
 
 namespace {
@@ -51,9 +52,24 @@ PilotState Held() {
   return state;
 }
 
+// The first part in which two pilots differ, for the report.
+std::string FirstDifference(const PilotState& a, const PilotState& b) {
+  if (a.name != b.name) return "name";
+  for (size_t i = 0; i < a.messages.size(); ++i)
+    if (a.messages[i] != b.messages[i]) return "message " + std::to_string(i);
+  for (size_t i = 0; i < a.animations.size(); ++i)
+    if (a.animations[i] != b.animations[i]) return "animation " + std::to_string(i);
+  for (size_t i = 0; i < a.pictures.size(); ++i)
+    if (a.pictures[i] != b.pictures[i]) return "picture slot " + std::to_string(i);
+  for (size_t i = 0; i < a.sounds.size(); ++i)
+    if (a.sounds[i] != b.sounds[i]) return "sound slot " + std::to_string(i);
+  return "nothing";
+}
+
 }  // namespace
 
 int FuzzScript(const uint8_t* data, size_t size) {
+  KeepCurrentFolder keep;
   RecordingModalHost host;
   ScopedModalHost guard(&host);
   // No devices: slots keep their bytes and what decoding tells, as pilot-tool's open does.
@@ -64,7 +80,11 @@ int FuzzScript(const uint8_t* data, size_t size) {
 
   const std::string script = WritePilotInput(data, size);
   FUZZ_EXPECT(OpenPilot(script).scriptRead, "a script that exists opens");
-  const PilotState opened = Held();
+  PilotState opened = Held();
+  // The save writes messages with CR LF line ends, as text files on Windows have them, and an
+  // open reads a message's first bytes only.
+  for (std::string& message : opened.messages)
+    message = ToTextMode(message).substr(0, kTextFileLimit);
 
   const std::string parent = FreshScratchFolder("saved");
   const SaveResult saved = SavePilot(parent);
@@ -72,7 +92,10 @@ int FuzzScript(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(saved.Succeeded(), "a save that is not refused writes every file");
     FUZZ_EXPECT(OpenPilot(parent + "/" + editor.pilot.name + "/pilot.spt").scriptRead,
                 "the saved script opens");
-    FUZZ_EXPECT(Held() == opened, "the saved pilot opens as the pilot that was saved");
+    const PilotState reopened = Held();
+    if (reopened != opened)
+      std::fprintf(stderr, "differs: %s\n", FirstDifference(opened, reopened).c_str());
+    FUZZ_EXPECT(reopened == opened, "the saved pilot opens as the pilot that was saved");
   }
   editor.ClearPilot();
   return 0;
