@@ -35,10 +35,10 @@ for t in "${targets[@]}"; do
   if "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -max_len=16384 \
     -dict="fuzz/$t/$t.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" \
     "$work" "fuzz/$t/corpus" "fuzz/$t/regressions" >"$log" 2>&1; then
-    grep -E '^#[0-9]+ +DONE|^stat::' "$log" || true
+    grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$log" || true
   else
     failed+=("$t")
-    grep -vE '^#[0-9]+ +(NEW|REDUCE|pulse)|NEW_FUNC' "$log" | tail -n 80
+    grep -vE '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|NEW_FUNC' "$log" | tail -n 80
   fi
 done
 if ((${#failed[@]})); then
