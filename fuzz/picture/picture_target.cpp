@@ -1,8 +1,6 @@
 // A picture from bytes, as a slot decodes it (every format and path of the decoder, the one
 // for 16-bit PNGs with transparency included), against what the facts-only read reports.
 // The decoder is reached through its public entry points only.
-#include <QCoreApplication>
-
 #include "fuzz/fuzz_target.h"
 #include "graphics/sprite.h"
 #include "graphics/texture_loader.h"
@@ -17,11 +15,6 @@ bool Premultiplied(uint32_t texel) {
 }  // namespace
 
 int FuzzPicture(const uint8_t* data, size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_picture";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);  // Qt's image plugins
-
   ImageInfo facts{};
   const bool decodes = ReadPictureInfo(data, size, &facts);
   const DecodedPicture slot = Sprite::DecodePictureBytes(data, size);
