@@ -218,15 +218,6 @@ DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, 
     decoded.texels = TexelBlock();
     return decoded;
   }
-  // Qt's BMP reader can leave the alpha byte of RGB32 pixels unset (an alpha mask in a header
-  // without bit fields), though RGB32 means opaque; the JPEG and PNG readers never do.
-  if (picture.format() == QImage::Format_RGB32 && source.fileType != PictureFileFormat::Jpeg &&
-      source.fileType != PictureFileFormat::Png) {
-    for (int y = 0; y < picture.height(); ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(picture.scanLine(y));
-      for (int x = 0; x < picture.width(); ++x) row[x] |= 0xFF000000u;
-    }
-  }
 
   if (direct && picture.constBits() == reinterpret_cast<const uchar*>(bits)) {
     if (picture.format() == QImage::Format_ARGB32)
