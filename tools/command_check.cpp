@@ -6,8 +6,8 @@
 
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
-#include "tools/check_json.h"
 #include "tools/commands.h"
+#include "tools/json_writer.h"
 #include "tools/pilot_check.h"
 #include "tools/tool_session.h"
 #include "tools/usage.h"
@@ -32,7 +32,32 @@ void PrintHuman(const std::string& script, const std::vector<CheckProblem>& prob
 }
 
 void PrintJson(const std::vector<CheckProblem>& problems) {
-  std::printf("%s\n", CheckProblemsJson(problems).c_str());
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("problems");
+  json.BeginArray();
+  for (const CheckProblem& p : problems) {
+    json.BeginObject();
+    json.Key("kind");
+    json.String(p.kind);
+    json.Key("severity");
+    json.String(p.error ? "error" : "warning");
+    // Problems of the whole pilot have no place, and most have no slot or file: null.
+    json.Key("line");
+    p.line > 0 ? json.Number(p.line) : json.Null();
+    json.Key("column");
+    p.line > 0 ? json.Number(p.column) : json.Null();
+    json.Key("slot");
+    p.slot >= 0 ? json.Number(p.slot) : json.Null();
+    json.Key("file");
+    p.file.empty() ? json.Null() : json.String(cp932::ToUtf8Lenient(p.file));
+    json.Key("text");
+    json.String(p.text);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  std::printf("%s\n", json.Text().c_str());
 }
 
 }  // namespace
