@@ -3,6 +3,7 @@
 #include "app/frame/message_loop.h"
 #include "app/frame/system_manager.h"
 #include "editor/main_dialog.h"
+#include "editor/recovery_writer.h"
 #include "graphics/direct_graphics.h"
 #include "graphics/preview/preview_scene.h"
 #include "pilot/pilot_editor.h"
@@ -20,6 +21,20 @@ void StartSound(Window* owner) {
   sound.SetVolume(0, 100);
 }
 
+namespace {
+
+// The editor's scene: the preview player, then what the editor looks at once per frame.
+class EditorScene : public PreviewScene {
+ public:
+  int32_t Tick() override {
+    const int32_t result = PreviewScene::Tick();
+    PilotEditor::Instance().EveryFrame();
+    return result;
+  }
+};
+
+}  // namespace
+
 void ShutdownFrame() {
   SystemManager::Instance().scene.reset();
   DirectGraphics::Instance().Shutdown();
@@ -32,11 +47,18 @@ int RunEditor(WindowSystem& windows, const std::optional<DroppedFile>& startPilo
   std::unique_ptr<Dialog> dialog = windows.CreateDialogFromTemplate("MAINDLG", MainDlgProc);
   if (!dialog) return 1;  // no editor window: nothing can run
   StartSound(&dialog->Self());
-  if (startPilot) PilotEditor::Instance().OpenPilotPath(*startPilot);
+  PilotEditor& editor = PilotEditor::Instance();
+  editor.StartRecovery();
+  if (startPilot) editor.OpenPilotPath(*startPilot);
   // Timer resolution: the monotonic clock and nanosleep already work at 1 ms here.
-  system.scene = std::make_unique<PreviewScene>();
-  int exitCode =
-      RunMessageLoop(windows, system, [] { PilotEditor::Instance().EndWithoutAsking(); });
+  system.scene = std::make_unique<EditorScene>();
+  int exitCode = RunMessageLoop(windows, system, [&editor] { editor.EndWithoutAsking(); });
+  // However the window went (a clean end has removed the copy already), the changes that are
+  // not saved stay on disk.
+  if (editor.recovery) {
+    editor.recovery->Flush();
+    editor.recovery.reset();
+  }
   ShutdownFrame();
   return exitCode;
 }

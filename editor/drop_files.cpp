@@ -6,8 +6,8 @@
 #include "files/file_name.h"
 #include "files/folder_ops.h"
 #include "files/path.h"
-#include "files/path_lookup.h"
 #include "pilot/pilot_editor.h"
+#include "pilot/pilot_folder.h"
 #include "platform/cp932.h"
 #include "platform/modal.h"
 #include "resources/control_ids.h"
@@ -16,12 +16,6 @@
 namespace {
 
 // Folder and name of a code page 932 path with '/' between folders ('/' is never a trail byte).
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"", path};
-  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
-}
-
 bool HasExtension(const std::string& name, std::initializer_list<const char*> extensions) {
   std::string lower = FoldAsciiCase(name);
   for (const char* extension : extensions) {
@@ -36,7 +30,7 @@ bool HasExtension(const std::string& name, std::initializer_list<const char*> ex
 std::optional<std::string> ScriptOf(const std::string& path) {
   const EntryKind kind = KindAtPath(path);
   if (kind == EntryKind::Folder) {
-    std::string script = FindPathIgnoringCase(JoinPath(path, "pilot.spt"));
+    std::string script = ScriptInFolder(path);
     if (KindAtPath(script) == EntryKind::File) return script;
     return std::nullopt;
   }
@@ -91,7 +85,7 @@ void PilotEditor::DropFiles(const DroppedFiles& drop) {
   std::vector<ChosenFile> files;
   std::vector<std::string> refused;
   for (const DroppedFile& file : drop.files) {
-    auto [folder, name] = SplitPath(file.path);
+    auto [folder, name] = SplitNativePath(file.path);
     bool rightKind =
         onPictures ? HasExtension(name, {"jpg", "jpeg", "png"}) : HasExtension(name, {"ogg"});
     if (rightKind) {

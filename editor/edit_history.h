@@ -3,14 +3,14 @@
 // the slots' file bytes always, so a step of history costs little more than what it changed.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "pilot/pilot_data.h"
-#include "pilot/slot_entry.h"
+#include "pilot/pilot_snapshot.h"
 
 class PilotEditor;
 
@@ -20,14 +20,6 @@ struct ViewPlace {
   int step = -1;
   int picture = -1;
   int sound = -1;
-};
-
-struct PilotSnapshot {
-  std::string name;
-  std::array<std::string, PilotData::kAnimationCount> messages;
-  std::array<std::shared_ptr<const StepSequence>, PilotData::kAnimationCount> animations;
-  std::shared_ptr<const std::vector<SlotContent>> pictures;
-  std::shared_ptr<const std::vector<SlotContent>> sounds;
 };
 
 class EditHistory {
@@ -48,8 +40,15 @@ class EditHistory {
   const PilotSnapshot* Redo(ViewPlace* place);
   // The present state is what was saved.
   void MarkSaved() { saved_ = steps_[current_].state; }
+  // No state of the history is saved anywhere (a pilot brought back from a recovery copy).
+  void ForgetSaved() { saved_.reset(); }
   // Whether the editor's pilot holds what the saved state holds.
   bool HoldsSaved(const PilotEditor& editor) const;
+  // The state the editor shows, and whether it is the saved one, without a look at the editor.
+  const PilotSnapshot& Present() const { return steps_[current_].state; }
+  bool PresentIsSaved() const;
+  // Changes whenever the present state does; never 0.
+  uint64_t Version() const { return version_; }
   size_t StepCount() const { return steps_.size(); }
 
  private:
@@ -62,5 +61,6 @@ class EditHistory {
   std::vector<Step> steps_;
   size_t current_ = 0;
   bool typingOpen_ = false;  // the present step may still take more keystrokes
-  PilotSnapshot saved_;
+  std::optional<PilotSnapshot> saved_;
+  uint64_t version_ = 1;
 };

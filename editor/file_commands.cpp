@@ -161,6 +161,17 @@ void PilotEditor::OpenPilotCommand() {
 void PilotEditor::OpenChosenPilot(const std::string& folder, const std::string& name) {
   pilotNameBuffer = JoinPath(folder, name);
   RememberFolder(folder_keys::kPilots, folder);
+  OpenResult opened = ReadPilotIntoViews(pilotNameBuffer);
+  pilotFolder = folder;
+  WatchPilotFolder(pilotNameBuffer);
+  StartHistory();
+  if (!opened.scriptRead) {
+    ShowMessage(&dialog->Self(), texts::T().scriptUnreadable + "\n" + pilotNameBuffer,
+                texts::T().error, MbButtons::Ok, MbIcon::None);
+  }
+}
+
+OpenResult PilotEditor::ReadPilotIntoViews(const std::string& scriptPath) {
   // Nothing of the previous pilot plays on into the new one.
   StopPreview();
   RefreshStepList(-1);
@@ -168,18 +179,14 @@ void PilotEditor::OpenChosenPilot(const std::string& folder, const std::string& 
   {
     ShowEachMessageOnce once;
     ScopedModalHost onceGuard(&once);
-    opened = OpenPilot(pilotNameBuffer);
+    opened = OpenPilot(scriptPath);
   }
   // The name box always shows the name the pilot now has, empty when the folder had none.
   dialog->SetItemText(ids::kPilotName, pilot.name);
   RefreshPictureList();
   RefreshSoundList();
   DrawPictureThumbnail();
-  StartHistory();
-  if (!opened.scriptRead) {
-    ShowMessage(&dialog->Self(), texts::T().scriptUnreadable + "\n" + pilotNameBuffer,
-                texts::T().error, MbButtons::Ok, MbIcon::None);
-  }
+  return opened;
 }
 
 void PilotEditor::SavePilotCommand() {
@@ -202,6 +209,10 @@ void PilotEditor::SavePilotCommand() {
   };
   SaveResult result = SavePilot(*folder, wait);
   // Only a complete save makes the folder hold what the editor holds.
-  if (result.Succeeded()) MarkUnchanged();
+  if (result.Succeeded()) {
+    pilotFolder = JoinPath(*folder, pilot.name);
+    WatchPilotFolder(JoinPath(pilotFolder, "pilot.spt"));
+    MarkUnchanged();
+  }
   ReportSaveResult(result, &dialog->Self());
 }

@@ -119,8 +119,10 @@ intptr_t PilotEditor::DlgProc(Dialog& window, uint32_t message, uintptr_t wparam
       // With unsaved changes the one question is whether to discard them.
       if (ShowMessage(&dialog->Self(),
                       HasUnsavedChanges() ? texts::T().discardToExit : texts::T().confirmExit,
-                      texts::T().confirm, MbButtons::YesNo, MbIcon::Question) == MbResult::Yes)
+                      texts::T().confirm, MbButtons::YesNo, MbIcon::Question) == MbResult::Yes) {
+        DiscardRecoveryCopy();
         dialog->Destroy();
+      }
       return 1;
     case msg::kDropFiles:
       if (lparam) AsOneEdit(0, [&] { DropFiles(*reinterpret_cast<const DroppedFiles*>(lparam)); });
@@ -203,6 +205,12 @@ void PilotEditor::HandleCommand(int id, int code) {
     case ids::kDisplayTime:
       if (code == notify::kEditUpdate && selected && !restoringHistory_) {
         int32_t value = ParseDisplayTime(dialog->GetItemText(ids::kDisplayTime, kTextBuffer));
+        if (!StepHoldsWait(value)) {
+          // A time the step cannot hold is refused: the box shows the step's own time again
+          // (which comes back here as an update that fits).
+          dialog->SetItemText(ids::kDisplayTime, std::to_string(selected->wait));
+          break;
+        }
         selected->wait = static_cast<int16_t>(value);
         RefreshStepLine(animation, step);
       }

@@ -9,7 +9,7 @@
 void PilotEditor::StartHistory() {
   if (!history) history = std::make_shared<EditHistory>();
   history->Reset(*this);
-  UpdateEditMenu();
+  AfterHistoryChange();
 }
 
 ViewPlace PilotEditor::CurrentPlace() {
@@ -37,13 +37,18 @@ void PilotEditor::AsOneEdit(int typingBox, const std::function<void()>& edit) {
 void PilotEditor::RecordEdit(const ViewPlace& before, int typingBox) {
   if (!history || restoringHistory_) return;
   history->Record(*this, before, CurrentPlace(), typingBox);
-  UpdateEditMenu();
+  AfterHistoryChange();
 }
 
 void PilotEditor::UpdateEditMenu() {
   if (!dialog || !history) return;
   dialog->EnableMenuItem(ids::kMenuUndo, history->CanUndo());
   dialog->EnableMenuItem(ids::kMenuRedo, history->CanRedo());
+}
+
+void PilotEditor::AfterHistoryChange() {
+  UpdateEditMenu();
+  KeepRecoveryCopy();
 }
 
 void PilotEditor::Undo() {
@@ -112,5 +117,5 @@ void PilotEditor::RestoreState(const PilotSnapshot& state, const ViewPlace& plac
   }
   DrawStepThumbnail();
   restoringHistory_ = false;
-  UpdateEditMenu();
+  AfterHistoryChange();
 }

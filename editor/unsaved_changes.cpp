@@ -12,9 +12,8 @@ void PilotEditor::MarkUnchanged() {
   if (!history) return;
   RecordEdit(CurrentPlace(), 0);
   history->MarkSaved();
+  KeepRecoveryCopy();
 }
-
-void PilotEditor::BeforeEndingUnasked() {}
 
 bool PilotEditor::MayDiscardChanges(const std::string& question) {
   if (!HasUnsavedChanges()) return true;

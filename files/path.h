@@ -11,3 +11,12 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 std::string FileNameFromPath(const std::string& path);
 // The part of path before its last folder separator, without it; empty when there is none.
 std::string FolderFromPath(const std::string& path);
+
+// A path of the system's own (as a drop or a command line gives it) split at its last folder
+// separator into folder and name; the folder is "/" for a file at the root and empty when
+// there is no separator. Colons and backslashes are name characters on POSIX systems.
+struct NativeSplit {
+  std::string folder;
+  std::string name;
+};
+NativeSplit SplitNativePath(const std::string& path);

@@ -1,63 +1,46 @@
 #include "graphics/texture_loader.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "files/file_handle.h"
-#include "graphics/png_trns16.h"
+#include "graphics/picture_decoder.h"
+#include "graphics/pixel_scale.h"
 
 namespace {
 
-PictureFileFormat FileFormatOf(const QByteArray& name) {
-  if (name == "jpeg" || name == "jpg") return PictureFileFormat::Jpeg;
-  if (name == "png") return PictureFileFormat::Png;
-  if (name == "bmp") return PictureFileFormat::Bmp;
-  return PictureFileFormat::Other;
+// The texel format a file's pictures take: with alpha when the file can hold any.
+TextureFormat FileTextureFormat(const PictureHeader& header) {
+  return header.alpha ? TextureFormat::A8R8G8B8 : TextureFormat::X8R8G8B8;
 }
 
-// The texel format a file's pictures take: with alpha when the decoded form can carry any.
-// A palette (PNG colour type 3) can hold alpha in its tRNS entries, though the header's
-// format says nothing about it.
-TextureFormat FileTextureFormat(QImage::Format decoded) {
-  const QPixelFormat pixels = QImage::toPixelFormat(decoded);
-  const bool palette = pixels.colorModel() == QPixelFormat::Indexed ||
-                       decoded == QImage::Format_Mono || decoded == QImage::Format_MonoLSB;
-  return palette || pixels.alphaUsage() == QPixelFormat::UsesAlpha ? TextureFormat::A8R8G8B8
-                                                                   : TextureFormat::X8R8G8B8;
-}
-
-// The picture in the texture's texel form: premultiplied ARGB, with the colour key and an
-// opaque format applied on the stored colours first.
-QImage ToTexels(QImage picture, TextureFormat format, uint32_t colorKey) {
-  const bool dropAlpha = format == TextureFormat::X8R8G8B8 && picture.hasAlphaChannel();
-  if (colorKey != 0 || dropAlpha) {
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(picture.scanLine(y));
-      for (int x = 0; x < picture.width(); ++x) {
-        if (dropAlpha) row[x] |= 0xFF000000u;
-        if (colorKey != 0 && row[x] == colorKey) row[x] = 0;
-      }
-    }
-  }
-  // Opaque 32-bit pictures are already premultiplied.
-  if (picture.format() == QImage::Format_RGB32 ||
-      picture.format() == QImage::Format_ARGB32_Premultiplied)
-    return picture;
-  return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+// A straight 0xAARRGGBB word premultiplied, rounding as the blending of the sprites expects.
+uint32_t Premultiply(uint32_t p) {
+  const uint32_t a = p >> 24;
+  uint32_t t = (p & 0xFF00FFu) * a;
+  t = ((t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+  uint32_t g = ((p >> 8) & 0xFFu) * a;
+  g = (g + ((g >> 8) & 0xFFu) + 0x80u) & 0xFF00u;
+  return a << 24 | g | t;
 }
 
 using Lanes = uint32_t __attribute__((vector_size(16)));
 
-// Straight ARGB to premultiplied, in rows of stride texels.
-void PremultiplyInPlace(uint32_t* bits, uint32_t stride, uint32_t width, uint32_t height) {
+// Straight ARGB to the texture's texel form, in rows of stride texels: the colour key and an
+// opaque format applied on the stored colours first, then premultiplied.
+void ToTexelsInPlace(uint32_t* bits, size_t stride, uint32_t width, uint32_t height,
+                     TextureFormat format, uint32_t colorKey) {
+  const uint32_t opaque = format == TextureFormat::X8R8G8B8 ? 0xFF000000u : 0;
   for (uint32_t y = 0; y < height; ++y) {
     uint32_t* row = bits + size_t(y) * stride;
+    if (opaque != 0 || colorKey != 0) {
+      for (uint32_t x = 0; x < width; ++x) {
+        row[x] |= opaque;
+        if (colorKey != 0 && row[x] == colorKey) row[x] = 0;
+      }
+    }
     // Most pictures with an alpha channel are opaque; testing four texels at a time passes
     // such rows several times faster than the texel loop.
     Lanes lanes = ~Lanes{};
@@ -72,67 +55,20 @@ void PremultiplyInPlace(uint32_t* bits, uint32_t stride, uint32_t width, uint32_
     if (all >> 24 == 0xFF) continue;
     for (x = 0; x < width; ++x) {
       const uint32_t alpha = row[x] >> 24;
-      if (alpha != 0xFF) row[x] = alpha == 0 ? 0 : qPremultiply(row[x]);
+      if (alpha != 0xFF) row[x] = alpha == 0 ? 0 : Premultiply(row[x]);
     }
   }
 }
 
-// A reader over bytes already in memory (the format comes from the bytes, never from a name)
-// and what the picture's header says. The one PNG kind Qt decodes wrongly goes to libpng.
-struct PictureReader {
-  PictureReader(const uint8_t* bytes, size_t size)
-      : data(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size))),
-        buffer(&data) {
-    headerSize = PngTrns16Size(bytes, size);
-    if (headerSize.isValid()) {
-      trns16 = true;
-      fileType = PictureFileFormat::Png;
-      headerFormat = QImage::Format_ARGB32;
-      return;
-    }
-    buffer.open(QIODevice::ReadOnly);
-    reader.setDevice(&buffer);
-    reader.setAutoTransform(false);  // the stored pixels, as they are in the file
-    fileType = FileFormatOf(reader.format());
-    headerSize = reader.size();
-    headerFormat = reader.imageFormat();
-  }
-  bool ok() const { return headerSize.isValid() && headerFormat != QImage::Format_Invalid; }
-  // The texture format the picture's own pixels ask for.
-  TextureFormat FileFormat() const { return FileTextureFormat(headerFormat); }
-  // Decodes the picture, into *picture's own pixels where the decoder can reuse them.
-  bool Read(QImage* picture) {
-    if (!trns16) return reader.read(picture);
-    *picture =
-        DecodePngTrns16(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
-    return !picture->isNull();
-  }
-
-  QByteArray data;  // not a copy: views the caller's bytes
-  QBuffer buffer;
-  QImageReader reader;
-  PictureFileFormat fileType = PictureFileFormat::Other;
-  QSize headerSize;
-  QImage::Format headerFormat = QImage::Format_Invalid;
-  bool trns16 = false;  // a 16-bit truecolour PNG with tRNS, decoded by DecodePngTrns16
-};
-
 }  // namespace
 
 bool ReadPictureInfo(const uint8_t* bytes, size_t size, ImageInfo* info) {
-  if (!bytes) return false;
-  PictureReader picture(bytes, size);
-  if (!picture.ok()) return false;
-  QImage decoded;
-  if (!picture.Read(&decoded) || decoded.size() != picture.headerSize) return false;
+  const DecodedPixels decoded = DecodePicturePixels(bytes, size);
+  if (!decoded.ok()) return false;
   if (info) {
-    *info = ImageInfo{uint32_t(decoded.width()),
-                      uint32_t(decoded.height()),
-                      1,
-                      1,
-                      picture.FileFormat(),
-                      ResourceKind::Texture,
-                      picture.fileType};
+    *info = ImageInfo{
+        decoded.header.width,  decoded.header.height,  1, 1, FileTextureFormat(decoded.header),
+        ResourceKind::Texture, decoded.header.fileType};
   }
   return true;
 }
@@ -172,15 +108,10 @@ int CreateTextureFromFileInMemory(RenderDevice* device, const uint8_t* bytes, si
 DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
                              TextureFormat format, uint32_t filter, uint32_t colorKey) {
   DecodedPicture decoded;
-  if (!bytes) return decoded;
-  PictureReader source(bytes, size);
-  if (!source.ok()) return decoded;
-  const QSize headerSize = source.headerSize;
-  const QImage::Format headerFormat = source.headerFormat;
-
-  const uint32_t pictureWidth = uint32_t(headerSize.width());
-  const uint32_t pictureHeight = uint32_t(headerSize.height());
-  const TextureFormat fileFormat = source.FileFormat();
+  PictureHeader header;
+  if (!ReadPictureHeader(bytes, size, &header)) return decoded;
+  const uint32_t pictureWidth = header.width, pictureHeight = header.height;
+  const TextureFormat fileFormat = FileTextureFormat(header);
   if (width == 0 || width == kDefaultSize) width = NextPowerOfTwo(pictureWidth);
   if (height == 0 || height == kDefaultSize) height = NextPowerOfTwo(pictureHeight);
   if (format == TextureFormat::Unknown) format = fileFormat;
@@ -189,10 +120,11 @@ DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, 
   decoded.height = height;
   decoded.format = format;
   decoded.info = ImageInfo{pictureWidth,          pictureHeight,  1, 1, fileFormat,
-                           ResourceKind::Texture, source.fileType};
+                           ResourceKind::Texture, header.fileType};
   // No device makes a texture this large, so its texels would never be used.
   if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize)
     return decoded;
+  if (!PictureFits(header)) return decoded;
   try {
     decoded.texels = TexelBlock(size_t(width) * height);
   } catch (const std::bad_alloc&) {
@@ -202,43 +134,42 @@ DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, 
   uint32_t* bits = decoded.texels.Bits();
 
   const bool stretch = filter != kFilterNone && (width != pictureWidth || height != pictureHeight);
-  const bool direct =
-      !stretch && colorKey == 0 && format == fileFormat && pictureWidth <= width &&
-      pictureHeight <= height &&
-      (headerFormat == QImage::Format_RGB32 || headerFormat == QImage::Format_ARGB32);
-  // Where it can, the decoder writes straight into the texels' top left (decoders reuse an
-  // image of the right size and format), which saves a copy of the whole picture.
-  QImage picture;
-  if (direct) {
-    picture = QImage(reinterpret_cast<uchar*>(bits), int(pictureWidth), int(pictureHeight),
-                     qsizetype(width) * 4, headerFormat);
-  }
-  if (!source.Read(&picture) || picture.isNull() || uint32_t(picture.width()) != pictureWidth ||
-      uint32_t(picture.height()) != pictureHeight) {
-    decoded.texels = TexelBlock();
+  if (!stretch && pictureWidth <= width && pictureHeight <= height) {
+    // The decoder writes straight into the texels' top left, which saves a copy of the whole
+    // picture.
+    if (!DecodePictureInto(bytes, size, header, bits, width)) {
+      decoded.texels = TexelBlock();
+      return decoded;
+    }
+    ToTexelsInPlace(bits, width, pictureWidth, pictureHeight, format, colorKey);
+    decoded.decodeResult = DeviceResult::Ok;
     return decoded;
   }
 
-  if (direct && picture.constBits() == reinterpret_cast<const uchar*>(bits)) {
-    if (picture.format() == QImage::Format_ARGB32)
-      PremultiplyInPlace(bits, width, pictureWidth, pictureHeight);
-  } else {
-    if (stretch) {
-      picture = picture.scaled(
-          int(width), int(height), Qt::IgnoreAspectRatio,
-          filter == kFilterPoint ? Qt::FastTransformation : Qt::SmoothTransformation);
-    }
-    const QImage texels = ToTexels(std::move(picture), format, colorKey);
-    if (texels.isNull()) {
-      decoded.texels = TexelBlock();
-      decoded.decodeResult = DeviceResult::OutOfMemory;
-      return decoded;
-    }
-    const uint32_t rows = std::min(uint32_t(texels.height()), height);
-    const size_t rowBytes = size_t(std::min(uint32_t(texels.width()), width)) * 4;
-    for (uint32_t y = 0; y < rows; ++y)
-      std::memcpy(bits + size_t(y) * width, texels.constScanLine(int(y)), rowBytes);
+  // Stretched, or cut to a smaller texture: the whole picture first.
+  std::unique_ptr<uint32_t[]> picture(new (std::nothrow)
+                                          uint32_t[size_t(pictureWidth) * pictureHeight]);
+  if (!picture) {
+    decoded.texels = TexelBlock();
+    decoded.decodeResult = DeviceResult::OutOfMemory;
+    return decoded;
   }
+  if (!DecodePictureInto(bytes, size, header, picture.get(), pictureWidth)) {
+    decoded.texels = TexelBlock();
+    return decoded;
+  }
+  if (stretch) {
+    ScalePixels(picture.get(), pictureWidth, pictureHeight, pictureWidth, bits, width, height,
+                width, filter != kFilterPoint);
+  } else {
+    const uint32_t rows = std::min(pictureHeight, height);
+    const size_t rowBytes = size_t(std::min(pictureWidth, width)) * 4;
+    for (uint32_t y = 0; y < rows; ++y)
+      std::memcpy(bits + size_t(y) * width, picture.get() + size_t(y) * pictureWidth, rowBytes);
+  }
+  const uint32_t filledWidth = stretch ? width : std::min(pictureWidth, width);
+  const uint32_t filledHeight = stretch ? height : std::min(pictureHeight, height);
+  ToTexelsInPlace(bits, width, filledWidth, filledHeight, format, colorKey);
   decoded.decodeResult = DeviceResult::Ok;
   return decoded;
 }

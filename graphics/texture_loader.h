@@ -1,5 +1,5 @@
-// Textures from picture files: JPEG, PNG, and other formats whose size Qt reads from the header.
-// A picture is decoded from bytes in memory, so a slot's file is read once, by the slot.
+// Textures from picture files (JPEG, PNG: graphics/picture_decoder.h). A picture is decoded from
+// bytes in memory, so a slot's file is read once, by the slot.
 #pragma once
 
 #include <cstddef>

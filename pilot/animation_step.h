@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 struct AnimationStep {
@@ -15,6 +16,12 @@ struct AnimationStep {
 // The frames a step is shown for: a step of display time 0 or less passes in the frame it
 // begins, without being drawn. The one rule for the preview, the video render and check.
 inline int FramesShown(const AnimationStep& step) { return step.wait > 0 ? step.wait : 0; }
+
+// Whether a step holds this display time as it is: its 16 bits keep -32768 to 32767, and
+// anything else would be stored wrapped (the reader, the editor's box and check ask this).
+constexpr int32_t kMinWait = std::numeric_limits<int16_t>::min();
+constexpr int32_t kMaxWait = std::numeric_limits<int16_t>::max();
+inline bool StepHoldsWait(int32_t wait) { return wait >= kMinWait && wait <= kMaxWait; }
 
 static_assert(sizeof(AnimationStep) == 4, "a step is stored as 4 bytes");
 

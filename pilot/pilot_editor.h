@@ -15,8 +15,13 @@
 #include "platform/dialog_control.h"
 #include "platform/window.h"
 
+class DiskWatch;
 class EditHistory;
+class RecoveryWriter;
+struct OpenResult;
 struct PilotSnapshot;
+struct RecoveryInfo;
+class RecoveryFolder;
 struct ViewPlace;
 
 class PilotEditor {
@@ -90,8 +95,18 @@ class PilotEditor {
   // system asked the program to end (a logout, a shutdown) and nobody can answer now.
   void EndWithoutAsking();
   // Runs first when the editor ends without asking: the one moment where unsaved changes can
-  // still be kept. Nothing is kept yet; the recovery copy is to be written here.
+  // still be kept. Writes the recovery copy when there are unsaved changes.
   void BeforeEndingUnasked();
+  // At start: takes this editor's folder for its recovery copy, then asks about each copy
+  // that an editor now gone left, newest first: yes brings it back as unsaved changes (and
+  // its folder becomes this editor's), no removes it. Without a call, no copy is kept.
+  void StartRecovery();
+  // What the frame loop gives the editor each frame: a look at the open pilot's files on
+  // disk, at most once a second.
+  void EveryFrame();
+  // Asks once about the open pilot's files that changed on disk since the last look, and
+  // reads the pilot again (one undoable step) after a yes.
+  void NoticeDiskChanges();
   // Undo and redo of the last edit; every view then shows the restored pilot.
   void Undo();
   void Redo();
@@ -115,6 +130,12 @@ class PilotEditor {
   std::string pilotNameBuffer;
   // Every state of the pilot since it was opened (editor/edit_history.h).
   std::shared_ptr<EditHistory> history;
+  // The recovery copy's writer, once StartRecovery ran (editor/recovery_writer.h).
+  std::shared_ptr<RecoveryWriter> recovery;
+  // The folder the pilot was opened from or last saved to; empty for a pilot never saved.
+  std::string pilotFolder;
+  // The open pilot's files on disk (editor/disk_watch.h).
+  std::shared_ptr<DiskWatch> diskWatch;
 
  private:
   bool InitDialog(Dialog& window);
@@ -142,6 +163,18 @@ class PilotEditor {
   void ShowFilledSlots(SlotKind kind, int first);
   // The open sequence once a script is chosen: folder and name of the script.
   void OpenChosenPilot(const std::string& folder, const std::string& name);
+  // Reads the pilot of the script into the editor and its views (the open's own part).
+  OpenResult ReadPilotIntoViews(const std::string& scriptPath);
+  // Watches the files of the pilot in folder (its script, texts and the slots' files).
+  void WatchPilotFolder(const std::string& folder);
+  // Reads the watched pilot again as one edit; the result is what its folder holds.
+  void ReadPilotAgain();
+  // Opens a recovery copy as unsaved changes of the pilot that came from info's folder.
+  void RestoreCopy(const RecoveryFolder& copy, const RecoveryInfo& info);
+  // Hands the present state to the recovery writer, or drops the copy when it is saved.
+  void KeepRecoveryCopy();
+  // The end command's yes: no copy of the pilot is to stay.
+  void DiscardRecoveryCopy();
   // Asks whether to discard unsaved changes (text: the question); true when there are none
   // or the user said yes.
   bool MayDiscardChanges(const std::string& question);
@@ -155,6 +188,8 @@ class PilotEditor {
   void RecordEdit(const ViewPlace& before, int typingBox);
   void RestoreState(const PilotSnapshot& state, const ViewPlace& place);
   void UpdateEditMenu();
+  // After every change of the history: the edit menu, then the recovery copy.
+  void AfterHistoryChange();
   // While a restored state is shown, the boxes' update handling stores nothing back.
   bool restoringHistory_ = false;
   bool inEdit_ = false;

@@ -11,6 +11,7 @@
 #include "files/path.h"
 #include "files/path_lookup.h"
 #include "pilot/pilot_editor.h"
+#include "pilot/pilot_snapshot.h"
 #include "pilot/save_refusals.h"
 #include "pilot/script_reader.h"
 #include "pilot/script_writer.h"
@@ -24,22 +25,20 @@ namespace {
 std::string MessageFileName(int n) { return std::to_string(n) + ".txt"; }
 
 // Adds each held file once (under the first slot's name) to files.
-template <typename Entry>
-void AddSlotFiles(const Entry* entries, int count, int folder, const std::string& subfolder,
+void AddSlotFiles(const std::vector<SlotContent>& entries, int folder, const std::string& subfolder,
                   FileSet& files) {
   // Slots sharing a name hold equal bytes (checked before), so one copy serves them all.
   std::set<std::string> added;
-  for (int i = 0; i < count; ++i) {
-    const Entry& entry = entries[i];
-    if (!entry.HoldsFile() || !added.insert(FoldAsciiCase(entry.fileName)).second) continue;
+  for (const SlotContent& entry : entries) {
+    if (!entry.fileData || !added.insert(FoldAsciiCase(entry.fileName)).second) continue;
     files.Write(folder, entry.fileName, JoinPath(subfolder, entry.fileName), entry.fileData.get(),
                 entry.fileSize, entry.fileMode);
   }
 }
 
 // The first refusal that comes before anything is written.
-std::optional<SaveResult> RefusalOf(const PilotEditor& editor) {
-  std::vector<SaveRefusal> refusals = RefusalsOf(editor);
+std::optional<SaveResult> RefusalOf(const PilotSnapshot& pilot) {
+  std::vector<SaveRefusal> refusals = RefusalsOf(pilot);
   if (refusals.empty()) return std::nullopt;
   const SaveRefusal& first = refusals.front();
   SaveResult result;
@@ -68,19 +67,15 @@ SaveResult SavePilot(const std::string& parentFolder, const SaveWait& wait) {
 }
 
 SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const SaveWait& wait) {
-  PilotEditor& editor = PilotEditor::Instance();
-  const PilotData& pilot = editor.pilot;
-  if (auto refused = RefusalOf(editor)) return *refused;
+  const PilotSnapshot pilot = TakeSnapshot(PilotEditor::Instance());
+  if (auto refused = RefusalOf(pilot)) return *refused;
 
   SaveResult result;
-  auto fail = [&](const std::string& name, const std::string& why) {
-    result.unwritten.push_back(name);
-    result.reasons.push_back(why);
-  };
   std::string reason;
   FolderHandle parent;
   if (!ops.OpenFolder(parentFolder, parent, &reason)) {
-    fail(pilot.name, reason);
+    result.unwritten.push_back(pilot.name);
+    result.reasons.push_back(reason);
     return result;
   }
   FolderLock lock;
@@ -92,21 +87,47 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
       result.refusedName = parentFolder;
       return result;
     case FolderLock::Result::Failed:
-      fail(pilot.name, reason);
+      result.unwritten.push_back(pilot.name);
+      result.reasons.push_back(reason);
       return result;
   }
-  FolderHandle pilotFolder, picFolder, oggFolder;
+  FolderHandle pilotFolder, oggFolder;
   bool madePilot = false;
   if (!ops.OpenSubfolder(parent, pilot.name, true, pilotFolder, &madePilot, &reason)) {
-    fail(pilot.name, reason);
+    result.unwritten.push_back(pilot.name);
+    result.reasons.push_back(reason);
     return result;
   }
-  // Folders this save made, removed again (when still empty) if it fails.
-  std::vector<std::pair<const FolderHandle*, std::string>> made;
-  if (madePilot) made.emplace_back(&parent, pilot.name);
+  result = WritePilotFolder(pilot, ops, pilotFolder, {}, &oggFolder);
+  // A folder this save made is removed again (when still empty) if it fails.
+  if (!result.unwritten.empty()) {
+    if (madePilot) ops.RemoveFolderIfEmpty(parent, pilot.name);
+    return result;
+  }
+  // A new pilot folder is itself a new name in the parent folder.
+  if (madePilot && !ops.SyncFolder(parent, &reason)) {
+    result.unwritten.push_back(pilot.name);
+    result.reasons.push_back(reason);
+    return result;
+  }
+  EnterFolder(oggFolder);
+  return result;
+}
+
+SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
+                            const FolderHandle& pilotFolder, const std::vector<ExtraFile>& extra,
+                            FolderHandle* oggOut) {
+  SaveResult result;
+  auto fail = [&](const std::string& name, const std::string& why) {
+    result.unwritten.push_back(name);
+    result.reasons.push_back(why);
+  };
+  std::string reason;
+  // Folders this write made, removed again (when still empty) if it fails.
+  std::vector<std::string> made;
   auto undoMade = [&] {
     for (auto it = made.rbegin(); it != made.rend(); ++it)
-      ops.RemoveFolderIfEmpty(*it->first, it->second);
+      ops.RemoveFolderIfEmpty(pilotFolder, *it);
   };
   // A save killed among its renames is finished before anything else happens here.
   if (!FileSet::CompleteJournal(ops, pilotFolder, &reason)) {
@@ -120,22 +141,17 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
       fail(name, reason);
       return false;
     }
-    if (madeNow) made.emplace_back(&pilotFolder, name);
+    if (madeNow) made.push_back(name);
     FileSet::RemoveLeftovers(ops, folder);
     return true;
   };
+  FolderHandle picFolder, oggFolder;
   const bool picReady = openSubfolder(picFolder, "pic");
   const bool oggReady = openSubfolder(oggFolder, "ogg");
 
   FileSet files(ops, pilotFolder);
-  if (picReady) {
-    AddSlotFiles(editor.pictures.get(), editor.pictureCount, files.AddFolder(picFolder, "pic"),
-                 "pic", files);
-  }
-  if (oggReady) {
-    AddSlotFiles(editor.sounds.get(), editor.soundCount, files.AddFolder(oggFolder, "ogg"), "ogg",
-                 files);
-  }
+  if (picReady) AddSlotFiles(*pilot.pictures, files.AddFolder(picFolder, "pic"), "pic", files);
+  if (oggReady) AddSlotFiles(*pilot.sounds, files.AddFolder(oggFolder, "ogg"), "ogg", files);
   files.Write(FileSet::kRoot, "pilot.txt", "pilot.txt", ToTextMode(pilot.name));
   for (int n = 0; n < PilotData::kAnimationCount; ++n) {
     if (!pilot.messages[n].empty()) {
@@ -143,9 +159,10 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
                   ToTextMode(pilot.messages[n]));
     }
   }
+  for (const ExtraFile& file : extra) files.Write(FileSet::kRoot, file.name, file.name, file.bytes);
   // The script goes last among the files: until it is in place, the earlier one names only
   // earlier files.
-  files.Write(FileSet::kRoot, "pilot.spt", "pilot.spt", ComposePilotScript(editor));
+  files.Write(FileSet::kRoot, "pilot.spt", "pilot.spt", ComposePilotScript(pilot));
   for (int n = 0; n < PilotData::kAnimationCount; ++n) {
     // An emptied message must not come back from an earlier save's file.
     if (pilot.messages[n].empty())
@@ -155,17 +172,9 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
   std::vector<FileSet::Failure> failures =
       result.unwritten.empty() ? files.Commit() : files.Check();
   for (const FileSet::Failure& failure : failures) fail(failure.name, failure.reason);
-  if (!result.unwritten.empty()) {
-    // Folders are only removed when nothing was renamed into them (they are still empty).
-    undoMade();
-    return result;
-  }
-  // A new pilot folder is itself a new name in the parent folder.
-  if (madePilot && !ops.SyncFolder(parent, &reason)) {
-    fail(pilot.name, reason);
-    return result;
-  }
-  EnterFolder(oggFolder);
+  // Folders are only removed when nothing was renamed into them (they are still empty).
+  if (!result.unwritten.empty()) undoMade();
+  if (oggOut) *oggOut = std::move(oggFolder);
   return result;
 }
 
@@ -216,7 +225,12 @@ void CompleteKilledSave(const std::string& folder) {
 
 }  // namespace
 
-OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, DecodePool& pool) {
+std::string ScriptInFolder(const std::string& folder) {
+  return FindPathIgnoringCase(JoinPath(folder, "pilot.spt"));
+}
+
+OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, DecodePool& pool,
+                     SlotDecode withoutDevices) {
   OpenResult result;
   PilotEditor::Instance().ClearPilot();
   std::string folder = FolderFromPath(scriptPath);
@@ -231,7 +245,7 @@ OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, De
   ScriptReader reader;
   reader.observer = observer;
   reader.lookup = &lookup;
-  SlotLoader loader(pool);
+  SlotLoader loader(pool, withoutDevices);
   reader.loader = &loader;
   result.scriptRead = reader.ReadPilotScript(FileNameFromPath(scriptPath));
   result.scriptFailure = reader.OpenFailure();

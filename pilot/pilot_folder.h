@@ -12,9 +12,11 @@
 #include "files/folder_ops.h"
 #include "pilot/decode_pool.h"
 #include "pilot/save_refusals.h"
+#include "pilot/slot_entry.h"
 
 class ScriptObserver;
 class Window;
+struct PilotSnapshot;
 
 struct SaveResult {
   enum class Refusal {
@@ -55,6 +57,21 @@ SaveResult SavePilot(const std::string& parentFolder, const SaveWait& wait = {})
 // The same on the given file operations (tests put failing ones here).
 SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const SaveWait& wait = {});
 
+// A file a copy of the pilot keeps beside the pilot's own (in the pilot folder's root).
+struct ExtraFile {
+  std::string name;
+  std::string bytes;
+};
+// The writing half of a save, for any pilot into any open pilot folder, on any thread: the
+// pilot's files and extra, all or nothing (FileSet), after completing a journal a killed
+// write left there and removing its temporary files. Refuses nothing, locks nothing: the
+// caller decides the folder and keeps other writers out. pic and ogg are made as needed and
+// removed again when the write fails while they are empty. oggOut, when given, receives the
+// "ogg" folder.
+SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
+                            const FolderHandle& pilotFolder, const std::vector<ExtraFile>& extra,
+                            FolderHandle* oggOut = nullptr);
+
 struct SaveMessage {
   std::string text;
   std::string caption;
@@ -63,6 +80,10 @@ struct SaveMessage {
 std::optional<SaveMessage> SaveResultMessage(const SaveResult& result);
 // Shows SaveResultMessage through the modal host.
 void ReportSaveResult(const SaveResult& result, Window* owner);
+
+// The script of a pilot folder (code page 932): its "pilot.spt", looked up ignoring letter case
+// as every reader of a pilot folder does; what a folder named as a pilot means.
+std::string ScriptInFolder(const std::string& folder);
 
 struct OpenResult {
   bool scriptRead = false;    // the script could be opened
@@ -75,6 +96,8 @@ struct OpenResult {
 // Windows). A path without a folder is read in the current folder. Nothing is read when the folder
 // cannot be entered. observer, when given, follows the script's statements as they are read. The
 // pictures and clips are read and decoded on pool while the script is read (SlotLoader); the slots
-// end as a one-by-one read leaves them.
+// end as a one-by-one read leaves them. withoutDevices: what a slot whose device is missing
+// decodes (SlotDecode::Facts: what the file decodes to, holding no pixels or samples).
 OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer = nullptr,
-                     DecodePool& pool = DecodePool::Shared());
+                     DecodePool& pool = DecodePool::Shared(),
+                     SlotDecode withoutDevices = SlotDecode::None);

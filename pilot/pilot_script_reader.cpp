@@ -15,20 +15,22 @@ void ShowReaderMessage(SlotLoader* loader, const std::string& text) {
   ShowMessage(nullptr, text, std::string(), MbButtons::Ok, MbIcon::None);
 }
 
-// Fills slot slot (when there is one) from the file the script names. The file is looked up
-// as Windows would, ignoring letter case; the slot keeps the name as the script writes it.
+// Fills slot slot from the file the script names; false when there is no such slot. The file
+// is looked up as Windows would, ignoring letter case; the slot keeps the name as the script
+// writes it.
 template <typename Entry>
-void LoadSlot(SlotLoader* loader, PathLookup* lookup, Entry* entries, int count, int32_t slot,
+bool LoadSlot(SlotLoader* loader, PathLookup* lookup, Entry* entries, int count, int32_t slot,
               const std::string& path) {
-  if (slot < 0 || slot >= count) return;
+  if (slot < 0 || slot >= count) return false;
   Entry& entry = entries[slot];
   const std::string found = lookup ? lookup->Find(path) : FindPathIgnoringCase(path);
   if (!loader) {
     entry.LoadFile(found);
     entry.fileName = FileNameFromPath(path);
-    return;
+    return true;
   }
   loader->Load(entry, found, [&entry, name = FileNameFromPath(path)] { entry.fileName = name; });
+  return true;
 }
 
 }  // namespace
@@ -66,12 +68,13 @@ void ScriptReader::ReadScript() {
     SkipBlanks();
     Advance(1);  // ')'
   };
+  auto note = [&](ScriptProblem problem) { problems_.set(static_cast<size_t>(problem)); };
   using Kind = ScriptStatement::Kind;
   auto tell = [&](Kind kind, int32_t value, const char* statementPath = nullptr) {
     if (!observer) return;
     // An observer sees the slots and messages as a one-by-one read leaves them.
     if (loader) loader->Finish();
-    ScriptStatement told{kind, StatementPlace(), value, statementPath};
+    ScriptStatement told{kind, StatementPlace(), problems_, value, statementPath};
     if (kind == Kind::Step || kind == Kind::ChangePic || kind == Kind::PlayOgg) {
       if (currentStep()) told.animation = animation, told.step = step;
     } else if (kind == Kind::Animation && !skippingSection) {
@@ -84,28 +87,30 @@ void ScriptReader::ReadScript() {
     if (loader) loader->TakeReady();
     char c = Peek();
     statementStart_ = cursor;
+    problems_.reset();
     if (c == ' ' || c == '\t' || c == ';') {
       Advance(1);
     } else if (LooksAt("\r\n")) {
       Advance(2);
     } else if (c == '\'') {
       SkipLine();
+      tell(Kind::Comment, 0);
     } else if (LooksAt("LoadPic") || LooksAt("LoadOgg")) {
       const bool picture = LooksAt("LoadPic");
       openArgument(7);
       int32_t slot = GetInt();
       ReadToken(path);
-      if (picture) {
-        LoadSlot(loader, lookup, editor.pictures.get(), editor.pictureCount, slot, path);
-      } else {
-        LoadSlot(loader, lookup, editor.sounds.get(), editor.soundCount, slot, path);
-      }
+      const bool loaded =
+          picture ? LoadSlot(loader, lookup, editor.pictures.get(), editor.pictureCount, slot, path)
+                  : LoadSlot(loader, lookup, editor.sounds.get(), editor.soundCount, slot, path);
+      if (!loaded) note(ScriptProblem::Ignored);
       closeArgument();
       tell(picture ? Kind::LoadPic : Kind::LoadOgg, slot, path);
     } else if (LooksAt("Animation")) {
       openArgument(9);
       int32_t n = GetInt();
       if (n < 0 || n >= PilotData::kAnimationCount) {
+        note(ScriptProblem::BadAnimationNumber);
         ShowReaderMessage(loader, texts::T().badAnimeNo);
         skippingSection = true;
       } else {
@@ -123,22 +128,34 @@ void ScriptReader::ReadScript() {
         ++step;
         AnimationStep added;
         added.wait = static_cast<int16_t>(t);
+        if (!StepHoldsWait(t)) note(ScriptProblem::WaitOutOfRange);
         pilot.animations[animation].Append(added);
+      } else {
+        note(ScriptProblem::Ignored);
       }
       tell(Kind::Step, t);
     } else if (LooksAt("ChangePic")) {
       openArgument(9);
       int32_t p = GetInt();
-      if (AnimationStep* s = currentStep()) s->pic = static_cast<int8_t>(p);
+      if (AnimationStep* s = currentStep()) {
+        s->pic = static_cast<int8_t>(p);
+      } else {
+        note(ScriptProblem::Ignored);
+      }
       closeArgument();
       tell(Kind::ChangePic, p);
     } else if (LooksAt("PlayOgg")) {
       openArgument(7);
       int32_t s = GetInt();
-      if (AnimationStep* current = currentStep()) current->sound = static_cast<int8_t>(s);
+      if (AnimationStep* current = currentStep()) {
+        current->sound = static_cast<int8_t>(s);
+      } else {
+        note(ScriptProblem::Ignored);
+      }
       closeArgument();
       tell(Kind::PlayOgg, s);
     } else {
+      note(ScriptProblem::UnknownStatement);
       ShowReaderMessage(loader, texts::T().unknownScript);
       tell(Kind::Unknown, 0);
       break;

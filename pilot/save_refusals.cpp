@@ -5,32 +5,31 @@
 
 #include "files/file_name.h"
 #include "pilot/pilot_editor.h"
+#include "pilot/pilot_snapshot.h"
 #include "pilot/script_reader.h"
 
 namespace {
 
-template <typename Entry>
-void AddUnusableNames(const Entry* entries, int count, bool picture,
+void AddUnusableNames(const std::vector<SlotContent>& entries, bool picture,
                       std::vector<SaveRefusal>& refusals) {
-  for (int i = 0; i < count; ++i) {
-    const Entry& entry = entries[i];
-    if (entry.HoldsFile() && !IsUsableSlotFileName(entry.fileName))
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const SlotContent& entry = entries[static_cast<size_t>(i)];
+    if (entry.fileData && !IsUsableSlotFileName(entry.fileName))
       refusals.push_back({SaveRefusal::Kind::BadFileName, picture, i, entry.fileName, ""});
   }
 }
 
 // Names that two slots would write with different bytes. Names that differ only in ASCII
 // letter case are one file on Windows, so they count as the same.
-template <typename Entry>
-void AddConflictingNames(const Entry* entries, int count, bool picture,
+void AddConflictingNames(const std::vector<SlotContent>& entries, bool picture,
                          std::vector<SaveRefusal>& refusals) {
-  std::map<std::string, const Entry*> byName;
-  for (int i = 0; i < count; ++i) {
-    const Entry& entry = entries[i];
-    if (!entry.HoldsFile()) continue;
+  std::map<std::string, const SlotContent*> byName;
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const SlotContent& entry = entries[static_cast<size_t>(i)];
+    if (!entry.fileData) continue;
     auto [it, added] = byName.emplace(FoldAsciiCase(entry.fileName), &entry);
     if (added) continue;
-    const Entry& other = *it->second;
+    const SlotContent& other = *it->second;
     if (other.fileSize != entry.fileSize ||
         std::memcmp(other.fileData.get(), entry.fileData.get(), entry.fileSize) != 0) {
       refusals.push_back({SaveRefusal::Kind::SameNameDiffers, picture, i, entry.fileName,
@@ -46,15 +45,19 @@ bool IsUsableSlotFileName(const std::string& name) {
 }
 
 std::vector<SaveRefusal> RefusalsOf(const PilotEditor& editor) {
+  return RefusalsOf(TakeSnapshot(editor));
+}
+
+std::vector<SaveRefusal> RefusalsOf(const PilotSnapshot& pilot) {
   std::vector<SaveRefusal> refusals;
-  if (editor.pilot.name.empty()) {
+  if (pilot.name.empty()) {
     refusals.push_back({SaveRefusal::Kind::PilotNameMissing, false, -1, "", ""});
-  } else if (!IsPortableFileName(editor.pilot.name)) {
+  } else if (!IsPortableFileName(pilot.name)) {
     refusals.push_back({SaveRefusal::Kind::BadPilotName, false, -1, "", ""});
   }
-  AddUnusableNames(editor.pictures.get(), editor.pictureCount, true, refusals);
-  AddUnusableNames(editor.sounds.get(), editor.soundCount, false, refusals);
-  AddConflictingNames(editor.pictures.get(), editor.pictureCount, true, refusals);
-  AddConflictingNames(editor.sounds.get(), editor.soundCount, false, refusals);
+  AddUnusableNames(*pilot.pictures, true, refusals);
+  AddUnusableNames(*pilot.sounds, false, refusals);
+  AddConflictingNames(*pilot.pictures, true, refusals);
+  AddConflictingNames(*pilot.sounds, false, refusals);
   return refusals;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class PilotEditor;
+struct PilotSnapshot;
 
 struct SaveRefusal {
   enum class Kind {
@@ -29,4 +30,5 @@ bool IsUsableSlotFileName(const std::string& name);
 
 // Every refusal, in the order the save checks them: the name, then unusable file names
 // (pictures, then sounds), then conflicting ones. The save reports the first.
+std::vector<SaveRefusal> RefusalsOf(const PilotSnapshot& pilot);
 std::vector<SaveRefusal> RefusalsOf(const PilotEditor& editor);

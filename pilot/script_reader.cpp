@@ -1,5 +1,6 @@
 #include "pilot/script_reader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -16,7 +17,7 @@ bool IsStop(char c) { return c == '=' || c == '(' || c == ')' || c == '[' || c =
 
 }  // namespace
 
-int32_t DecimalValue(const char* token) {
+int32_t DecimalValue(const char* token, const char** end) {
   const char* p = token;
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   bool negative = false;
@@ -26,6 +27,7 @@ int32_t DecimalValue(const char* token) {
     value = value * 10 + (*p - '0');
     if (value > static_cast<int64_t>(INT32_MAX) + 1) value = static_cast<int64_t>(INT32_MAX) + 1;
   }
+  if (end) *end = p;
   if (negative) value = -value;
   if (value > INT32_MAX) value = INT32_MAX;
   return static_cast<int32_t>(value);
@@ -67,13 +69,18 @@ ScriptReader::Place ScriptReader::StatementPlace() const {
     placeAt_ = Place{1, 1};
   }
   while (placeFrom_ < statementStart_) {
-    if (placeFrom_[0] == '\r' && placeFrom_[1] == '\n') {
-      placeFrom_ += 2;
+    // A statement that begins inside a character (the reader stepped into it byte by byte)
+    // cuts it there.
+    const size_t size =
+        std::min(CharacterSize(placeFrom_), static_cast<size_t>(statementStart_ - placeFrom_));
+    placeFrom_ += size;
+    // A CR is never a lead byte, so every CR LF of the text ends a line here exactly once,
+    // whichever character its CR belongs to.
+    if (placeFrom_[-1] == '\n' && placeFrom_ - 1 > text.get() && placeFrom_[-2] == '\r') {
       placeAt_ = Place{placeAt_.line + 1, 1};
-      continue;
+    } else {
+      ++placeAt_.column;
     }
-    placeFrom_ += IsDoubleByte(placeFrom_) ? 2 : 1;
-    ++placeAt_.column;
   }
   return placeAt_;
 }
@@ -84,8 +91,8 @@ void ScriptReader::Close() {
   statementStart_ = placeFrom_ = nullptr;
 }
 
-bool ScriptReader::IsDoubleByte(const char* p) {
-  return cp932::IsLeadByte(static_cast<unsigned char>(p[0])) && p[1] != '\0';
+size_t ScriptReader::CharacterSize(const char* p) {
+  return cp932::IsLeadByte(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
 }
 
 bool ScriptReader::LooksAt(std::string_view keyword) const {
@@ -110,14 +117,14 @@ void ScriptReader::SkipBlanks() {
 void ScriptReader::SkipLine() {
   if (!cursor) return;
   while (*cursor != '\0') {
-    if (IsDoubleByte(cursor)) {
-      cursor += 2;
-    } else if (cursor[0] == '\r' && cursor[1] == '\n') {
+    if (cursor[0] == '\r' && cursor[1] == '\n') {
       cursor += 2;
       return;
-    } else {
-      ++cursor;
     }
+    const size_t size = CharacterSize(cursor);
+    if (size == 2 && cursor[1] == '\r' && cursor[2] == '\n')
+      problems_.set(static_cast<size_t>(ScriptProblem::CommentTakesNextLine));
+    cursor += size;
   }
 }
 
@@ -136,7 +143,7 @@ char* ScriptReader::ReadToken(char* dest, size_t size) {
       separator = true;
       break;
     }
-    cursor += IsDoubleByte(cursor) ? 2 : 1;
+    cursor += CharacterSize(cursor);
     auto length = static_cast<size_t>(cursor - start);
     if (length < size) kept = length;
   }
@@ -161,7 +168,20 @@ bool ScriptReader::CarriesPath(std::string_view path) {
   return true;
 }
 
+int32_t ScriptReader::NumberOf(const char* digits) {
+  const char* end = nullptr;
+  const int32_t value = DecimalValue(digits, &end);
+  // Digits typed full-width (an optional full-width sign, then 0x82 0x4F-0x58) end the
+  // number where they begin.
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(end[i]); };
+  const size_t sign = byte(0) == 0x81 && (byte(1) == 0x7B || byte(1) == 0x7C) ? 2 : 0;
+  if (byte(sign) == 0x82 && byte(sign + 1) >= 0x4F && byte(sign + 1) <= 0x58)
+    problems_.set(static_cast<size_t>(ScriptProblem::FullWidthDigit));
+  return value;
+}
+
 int32_t ScriptReader::BadVariable() {
+  problems_.set(static_cast<size_t>(ScriptProblem::BadVariableNumber));
   ShowMessage(nullptr, texts::T().badVariable, texts::T().getInt, MbButtons::Ok, MbIcon::None);
   return 0;
 }
@@ -170,7 +190,7 @@ int32_t ScriptReader::ReadVariable(bool isFloat) {
   SkipBlanks();
   Advance(1);  // '['
   ReadToken(token);
-  auto index = static_cast<int16_t>(DecimalValue(token));
+  auto index = static_cast<int16_t>(NumberOf(token));
   SkipBlanks();
   Advance(1);        // ']'
   ReadToken(token);  // the rest of the argument, with its separator
@@ -180,12 +200,12 @@ int32_t ScriptReader::ReadVariable(bool isFloat) {
 
 int32_t ScriptReader::GetInt() {
   SkipBlanks();
-  if (Peek() != '@') return DecimalValue(ReadToken(token));
+  if (Peek() != '@') return NumberOf(ReadToken(token));
   Advance(1);
   ReadToken(token);
   if (std::strcmp(token, "int") == 0) return ReadVariable(false);
   if (std::strcmp(token, "float") == 0) return ReadVariable(true);
-  auto index = static_cast<int16_t>(DecimalValue(token));
+  auto index = static_cast<int16_t>(NumberOf(token));
   if (index < 0 || index >= kVariableCount) return BadVariable();
   return intVars[index];
 }

@@ -1,6 +1,7 @@
 #include "pilot/script_writer.h"
 
 #include "pilot/pilot_editor.h"
+#include "pilot/pilot_snapshot.h"
 #include "pilot/text_file.h"
 #include "resources/texts.h"
 
@@ -14,26 +15,30 @@ constexpr int kGroupCount = 7;
 }  // namespace
 
 std::string ComposePilotScript(const PilotEditor& editor) {
+  return ComposePilotScript(TakeSnapshot(editor));
+}
+
+std::string ComposePilotScript(const PilotSnapshot& pilot) {
   std::string s;
-  for (int i = 0; i < editor.pictureCount; ++i) {
-    const PictureEntry& entry = editor.pictures[i];
-    if (entry.HoldsFile())
-      s += "LoadPic(" + std::to_string(i) + ",\tpic/" + entry.fileName + ");\n";
+  const int pictureCount = static_cast<int>(pilot.pictures->size());
+  for (int i = 0; i < pictureCount; ++i) {
+    const SlotContent& entry = (*pilot.pictures)[static_cast<size_t>(i)];
+    if (entry.fileData) s += "LoadPic(" + std::to_string(i) + ",\tpic/" + entry.fileName + ");\n";
   }
   s += "\n\n";
-  for (int i = 0; i < editor.soundCount; ++i) {
+  const int soundCount = static_cast<int>(pilot.sounds->size());
+  for (int i = 0; i < soundCount; ++i) {
     const int inGroups = i - kFirstGroupSlot;
     if (inGroups >= 0 && inGroups < kGroupSize * kGroupCount && inGroups % kGroupSize == 0) {
       s += "'" + texts::T().soundGroups[inGroups / kGroupSize] + "\n";
     }
-    const SoundEntry& entry = editor.sounds[i];
-    if (entry.HoldsFile())
-      s += "LoadOgg(" + std::to_string(i) + ",\togg/" + entry.fileName + ");\n";
+    const SlotContent& entry = (*pilot.sounds)[static_cast<size_t>(i)];
+    if (entry.fileData) s += "LoadOgg(" + std::to_string(i) + ",\togg/" + entry.fileName + ");\n";
   }
   s += "\n\n";
   for (int a = 0; a < PilotData::kAnimationCount; ++a) {
     s += "Animation(" + std::to_string(a) + ")\n";
-    for (const AnimationStep& step : editor.pilot.animations[a]) {
+    for (const AnimationStep& step : *pilot.animations[a]) {
       s += "#" + std::to_string(step.wait) + "; ChangePic(" + std::to_string(step.pic) + ");";
       if (step.sound != -1) s += "PlayOgg(" + std::to_string(step.sound) + ");";
       s += "\n";

@@ -50,17 +50,16 @@ void SlotFile::ClearFile() {
 
 namespace {
 
-SlotDecode DecodingFor(bool device) {
-  if (device) return SlotDecode::Whole;
-  return SlotFile::factsWithoutDevices ? SlotDecode::Facts : SlotDecode::None;
+SlotDecode DecodingFor(bool device, SlotDecode withoutDevice) {
+  return device ? SlotDecode::Whole : withoutDevice;
 }
 
 }  // namespace
 
 bool PictureEntry::LoadFile(const std::string& path) { return Take(Read(path, Decoding())); }
 
-SlotDecode PictureEntry::Decoding() {
-  return DecodingFor(DirectGraphics::Instance().device != nullptr);
+SlotDecode PictureEntry::Decoding(SlotDecode withoutDevice) {
+  return DecodingFor(DirectGraphics::Instance().device != nullptr, withoutDevice);
 }
 
 namespace {
@@ -117,8 +116,8 @@ void PictureEntry::Clear() {
 
 bool SoundEntry::LoadFile(const std::string& path) { return Take(Read(path, Decoding())); }
 
-SlotDecode SoundEntry::Decoding() {
-  return DecodingFor(SoundManager::Instance().Device() != nullptr);
+SlotDecode SoundEntry::Decoding(SlotDecode withoutDevice) {
+  return DecodingFor(SoundManager::Instance().Device() != nullptr, withoutDevice);
 }
 
 SoundRead SoundEntry::Read(const std::string& path, SlotDecode decode) {

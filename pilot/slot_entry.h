@@ -47,9 +47,6 @@ struct SlotFile {
   bool TakeFileData(SlotFileRead&& file);
   bool HoldsFile() const { return fileData != nullptr; }
   SlotContent Content() const { return {directory, fileName, fileSize, fileData, fileMode}; }
-  // Whether slots without devices still decode their files for the facts (pilot-tool's dump);
-  // set before any slot loads.
-  static inline bool factsWithoutDevices = false;
 
   std::string directory;
   std::string fileName;
@@ -90,8 +87,9 @@ struct PictureEntry : SlotFile {
   // Reads the file once into the slot's bytes and makes the texture from those bytes (the
   // sprite is empty when they are missing or do not decode). The result is LoadFileData's.
   bool LoadFile(const std::string& path);
-  // Whole with a device to make textures on; else Facts or None (factsWithoutDevices).
-  static SlotDecode Decoding();
+  // Whole with a device to make textures on; else withoutDevice (Facts for pilot-tool's dump
+  // and check, None otherwise).
+  static SlotDecode Decoding(SlotDecode withoutDevice = SlotDecode::None);
   static PictureRead Read(const std::string& path, SlotDecode decode);
   bool Take(PictureRead&& read);
   // Holds the content, its texture made again from its bytes as Read would decode them;
@@ -112,8 +110,8 @@ struct SoundEntry : SlotFile {
   // voice is neither stopped nor released first; when the bytes are missing or do not decode
   // it keeps what it had. The result is LoadFileData's.
   bool LoadFile(const std::string& path);
-  // Whole with a sound device to make buffers on; else Facts or None (factsWithoutDevices).
-  static SlotDecode Decoding();
+  // Whole with a sound device to make buffers on; else withoutDevice.
+  static SlotDecode Decoding(SlotDecode withoutDevice = SlotDecode::None);
   static SoundRead Read(const std::string& path, SlotDecode decode);
   bool Take(SoundRead&& read);
   // Holds the content, its voice (stopped) made again from its bytes as Read would decode

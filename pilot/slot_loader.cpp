@@ -27,7 +27,8 @@ struct SlotLoader::PendingLoad : Pending {
   }
 };
 
-SlotLoader::SlotLoader(DecodePool& pool) : pool_(pool) {}
+SlotLoader::SlotLoader(DecodePool& pool, SlotDecode withoutDevice)
+    : pool_(pool), withoutDevice_(withoutDevice) {}
 
 SlotLoader::~SlotLoader() { Finish(); }
 
@@ -35,8 +36,8 @@ template <typename Entry>
 void SlotLoader::Load(Entry& entry, const std::string& path, std::function<void()> then) {
   auto pending = std::make_unique<PendingLoad<Entry>>();
   pending->entry = &entry;
-  pending->read =
-      pool_.Submit([path, decode = Entry::Decoding()] { return Entry::Read(path, decode); });
+  pending->read = pool_.Submit(
+      [path, decode = Entry::Decoding(withoutDevice_)] { return Entry::Read(path, decode); });
   pending->then = std::move(then);
   Queue(std::move(pending));
 }

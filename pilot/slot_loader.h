@@ -17,7 +17,9 @@
 
 class SlotLoader {
  public:
-  explicit SlotLoader(DecodePool& pool = DecodePool::Shared());
+  // withoutDevice: how much a slot without its device decodes (Entry::Decoding).
+  explicit SlotLoader(DecodePool& pool = DecodePool::Shared(),
+                      SlotDecode withoutDevice = SlotDecode::None);
   // Finishes.
   ~SlotLoader();
   SlotLoader(const SlotLoader&) = delete;
@@ -45,5 +47,6 @@ class SlotLoader {
   void HandOverFront();
 
   DecodePool& pool_;
+  SlotDecode withoutDevice_;
   std::deque<std::unique_ptr<Pending>> pending_;
 };

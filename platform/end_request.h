@@ -1,7 +1,8 @@
 // Requests of the operating system to end the program (a logout, a shutdown, `kill`). Caught,
 // they only set a flag: the main loop then ends the program through its own shutdown order
 // instead of the process vanishing mid-way. One implementation per operating system
-// (end_request_posix.cpp: SIGTERM and SIGHUP).
+// (end_request_posix.cpp: SIGTERM and SIGHUP; end_request_win32.cpp: the console's close,
+// logoff, shutdown and Ctrl+Break events).
 #pragma once
 
 namespace end_request {
@@ -10,9 +11,14 @@ namespace end_request {
 // same kind ends it at once, as without this, should the orderly end hang. False when the
 // requests cannot be caught.
 bool Catch();
+// The same for an interrupt typed on the terminal (SIGINT, Ctrl+C): a command-line program
+// that must clean up before it ends.
+bool CatchInterrupt();
 
 // Whether a request came since Catch. Safe from any thread.
 bool Pending();
+// The signal of the first request since Catch (0 for none), to end with once cleaned up.
+int Signal();
 
 // Something an event loop can wait on, ready to read once a request came (and staying ready
 // until Drain): on POSIX systems the read end of a pipe. -1 where there is none.

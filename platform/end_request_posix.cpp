@@ -11,11 +11,12 @@
 namespace end_request {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The handler may run on any thread, between any two instructions: it touches only this flag
 // and the pipe's write end, both lock-free.
 std::atomic<bool> g_pending{false};
+std::atomic<int> g_signal{0};
 std::atomic<int> g_wakeWrite{-1};
 int g_wakeRead = -1;
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
@@ -32,8 +33,10 @@ bool OpenPipe() {
   return g_wakeRead >= 0;
 }
 
-extern "C" void OnEndSignal(int) {
+extern "C" void OnEndSignal(int signal) {
   const int savedErrno = errno;
+  int none = 0;
+  g_signal.compare_exchange_strong(none, signal);
   g_pending.store(true);
   const char byte = 1;
   // A full pipe is ready to read already; nothing more to wake.
@@ -41,9 +44,7 @@ extern "C" void OnEndSignal(int) {
   errno = savedErrno;
 }
 
-}  // namespace
-
-bool Catch() {
+bool CatchSignal(int signal) {
   if (!OpenPipe()) return false;
   struct sigaction action = {};
   action.sa_handler = OnEndSignal;
@@ -51,12 +52,21 @@ bool Catch() {
   // Interrupted reads and writes (a save under way) go on rather than fail; the handler goes
   // back to the default after its first request.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  bool caught = true;
-  for (int signal : kSignals) caught = ::sigaction(signal, &action, nullptr) == 0 && caught;
-  return caught;
+  return ::sigaction(signal, &action, nullptr) == 0;
 }
 
+}  // namespace
+
+bool Catch() {
+  const bool term = CatchSignal(SIGTERM);
+  return CatchSignal(SIGHUP) && term;
+}
+
+bool CatchInterrupt() { return CatchSignal(SIGINT); }
+
 bool Pending() { return g_pending.load(); }
+
+int Signal() { return g_signal.load(); }
 
 int WakeDescriptor() { return OpenPipe() ? g_wakeRead : -1; }
 
@@ -70,6 +80,7 @@ void Drain() {
 void Release() {
   for (int signal : kSignals) std::signal(signal, SIG_DFL);
   g_pending.store(false);
+  g_signal.store(0);
   Drain();
 }
 

@@ -59,6 +59,10 @@ Texts Make() {
   t.notSoundFile = L("音声ファイル(Ogg Vorbis)ではないため追加できません");
   t.notPilot = L("パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません");
   t.pathMissing = L("ファイルが見つかりません");
+  t.recoverQuestion = L("保存されていないパイロットの変更が残っています。復元しますか？");
+  t.recoverNoFolder = L("(保存されたことのないパイロット)");
+  t.changedOnDisk =
+      L("開いているパイロットのファイルが他のプログラムで変更されました。読み込み直しますか？");
   t.yesButton = L("はい(&Y)");
   t.noButton = L("いいえ(&N)");
   t.menuFile = L("ファイル(&F)");

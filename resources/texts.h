@@ -48,6 +48,10 @@ struct Texts {
   std::string discardToExit;  // "変更が保存されていません。変更を破棄して終了しますか？"
   std::string notPictureFile, notSoundFile, notPilot;
   std::string pathMissing;  // "ファイルが見つかりません"
+  // recovery copies, files changed on disk
+  std::string recoverQuestion;  // "保存されていないパイロットの変更が残っています。復元しますか？"
+  std::string recoverNoFolder;  // "(保存されたことのないパイロット)"
+  std::string changedOnDisk;    // "開いているパイロットのファイルが..."
   // buttons of yes/no message boxes
   std::string yesButton, noButton;  // "はい(&Y)", "いいえ(&N)"
   // menu

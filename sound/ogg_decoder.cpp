@@ -1,7 +1,5 @@
 #include "sound/ogg_decoder.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <utility>
 
 #include "files/file_handle.h"
+#include "platform/address_space.h"
 
 namespace {
 
@@ -23,10 +22,7 @@ constexpr double kMaxCapacity = std::numeric_limits<int32_t>::max() - kClipHeade
 // pages that data reaches are ever touched, and the rest is given back at the end.
 constexpr size_t kCommitAhead = size_t{256} << 10;
 
-size_t PageSize() {
-  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  return page;
-}
+using address_space::PageSize;
 
 size_t RoundUpToPage(size_t n) { return (n + PageSize() - 1) / PageSize() * PageSize(); }
 
@@ -35,13 +31,9 @@ size_t RoundUpToPage(size_t n) { return (n + PageSize() - 1) / PageSize() * Page
 class ReservedBlock {
  public:
   explicit ReservedBlock(size_t capacity) : reserved_(RoundUpToPage(capacity)) {
-    void* base =
-        ::mmap(nullptr, reserved_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    base_ = base == MAP_FAILED ? nullptr : static_cast<uint8_t*>(base);
+    base_ = static_cast<uint8_t*>(address_space::Reserve(reserved_));
   }
-  ~ReservedBlock() {
-    if (base_) ::munmap(base_, reserved_);
-  }
+  ~ReservedBlock() { address_space::Release(base_, reserved_); }
   ReservedBlock(const ReservedBlock&) = delete;
   ReservedBlock& operator=(const ReservedBlock&) = delete;
 
@@ -52,13 +44,7 @@ class ReservedBlock {
   bool Commit(size_t end) {
     end = std::min(RoundUpToPage(end), reserved_);
     if (end <= committed_) return true;
-    uint8_t* from = base_ + committed_;
-    if (::mprotect(from, end - committed_, PROT_READ | PROT_WRITE) != 0) return false;
-#ifdef MADV_POPULATE_WRITE
-    // The decoder fills these pages next; faulting them in one go instead of one trap per page
-    // is a good part of the decoding time of a long clip. Advisory: older systems fault.
-    ::madvise(from, end - committed_, MADV_POPULATE_WRITE);
-#endif
+    if (!address_space::Commit(base_ + committed_, end - committed_)) return false;
     committed_ = end;
     return true;
   }
@@ -66,7 +52,7 @@ class ReservedBlock {
   // Gives back every page past the first keep bytes and hands the rest over.
   std::unique_ptr<uint8_t[], ClipBlockRelease> Keep(size_t keep) {
     keep = RoundUpToPage(keep);
-    if (keep < reserved_) ::munmap(base_ + keep, reserved_ - keep);
+    address_space::Shrink(base_, reserved_, keep);
     std::unique_ptr<uint8_t[], ClipBlockRelease> block(base_, ClipBlockRelease{keep});
     base_ = nullptr;
     return block;
@@ -250,9 +236,7 @@ auto OpenInMemory(const uint8_t* bytes, size_t size, Use use) {
 
 }  // namespace
 
-void ClipBlockRelease::operator()(uint8_t* block) const {
-  if (block) ::munmap(block, mapped);
-}
+void ClipBlockRelease::operator()(uint8_t* block) const { address_space::Release(block, mapped); }
 
 uint32_t ClipImage::MoveOut(void* destination, uint32_t count) {
   if (!bytes) return 0;
@@ -268,8 +252,7 @@ uint32_t ClipImage::MoveOut(void* destination, uint32_t count) {
     done += part;
     const size_t through = (kClipHeaderSize + done) / PageSize() * PageSize();
     if (through > released) {
-      // The pages stay mapped (their contents go) until the block itself goes.
-      ::madvise(bytes.get() + released, through - released, MADV_DONTNEED);
+      address_space::Decommit(bytes.get() + released, through - released);
       released = through;
     }
   }

@@ -376,6 +376,8 @@ OpenAlSoundSystem& OpenAlSoundSystem::Default() {
   return *system;
 }
 
+SoundDeviceSystem& DefaultSoundDeviceSystem() { return OpenAlSoundSystem::Default(); }
+
 SoundResult OpenAlSoundSystem::CreateDevice(SoundDevice** out) {
   *out = nullptr;
   if (live_) return SoundResult::Failed;  // one context is current at a time
@@ -419,5 +421,10 @@ bool OpenAlSoundSystem::Render(float* stereo, int frames) {
       alcGetProcAddress(live_->Handle(), "alcRenderSamplesSOFT"));
   if (!render) return false;
   render(live_->Handle(), stereo, frames);
+  // The preview's device hands the sound card samples within full scale; this float mix has no
+  // such bound (many voices at once pass it), so it is clipped here, once, and every encoder
+  // gets what the preview plays instead of each overloading in its own way.
+  for (float* sample = stereo; sample != stereo + 2 * static_cast<size_t>(frames); ++sample)
+    *sample = std::clamp(*sample, -1.0f, 1.0f);
   return true;
 }

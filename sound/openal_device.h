@@ -32,7 +32,8 @@ class OpenAlSoundSystem : public SoundDeviceSystem {
   SoundResult CreateDevice(SoundDevice** out) override;
 
   int LoopbackRate() const { return loopbackRate_; }
-  // Loopback only: mixes the next frames of the live device into interleaved stereo samples.
+  // Loopback only: mixes the next frames of the live device into interleaved stereo samples,
+  // clipped to full scale (-1 to 1) as a sound card clips them.
   bool Render(float* stereo, int frames);
   // Bytes of the staging areas of the live device's buffers: 0 unless a lock is out.
   uint64_t StagedBytes() const;

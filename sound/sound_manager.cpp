@@ -5,7 +5,6 @@
 
 #include "platform/modal.h"
 #include "resources/texts.h"
-#include "sound/openal_device.h"
 
 SoundManager& SoundManager::Instance() {
   // Trivially destructible, so it is never destroyed: sound entries destroyed at process exit
@@ -25,7 +24,7 @@ bool SoundManager::Fail(const std::string& message) {
 bool SoundManager::Init(Window* owner) {
   owner_ = owner;
   const texts::Texts& t = texts::T();
-  SoundDeviceSystem& system = system_ ? *system_ : OpenAlSoundSystem::Default();
+  SoundDeviceSystem& system = system_ ? *system_ : DefaultSoundDeviceSystem();
   if (!Succeeded(system.CreateDevice(&device_))) {
     device_ = nullptr;
     return Fail(t.dsCreateFailed);

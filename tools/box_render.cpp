@@ -6,7 +6,7 @@
 
 QImage DrawPictureBox(int slot) {
   PilotEditor& editor = PilotEditor::Instance();
-  MemoryWindow box(ToolSession::kBoxWidth, ToolSession::kBoxHeight);
+  OffscreenWindow box(ToolSession::kBoxWidth, ToolSession::kBoxHeight);
   const Sprite* picture =
       slot >= 0 && slot < editor.pictureCount ? &editor.pictures[slot].sprite : nullptr;
   DrawIntoBox(&box, picture);

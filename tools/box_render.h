@@ -4,8 +4,8 @@
 
 #include <QImage>
 
+#include "graphics/offscreen_window.h"
 #include "graphics/preview/preview_scene.h"
-#include "graphics/testing/memory_window.h"
 
 // What the picture box shows for picture slot `slot` (0-49): 200 x 150, opaque.
 QImage DrawPictureBox(int slot);
@@ -25,6 +25,6 @@ class PreviewBox {
   bool Playing() const;
 
  private:
-  MemoryWindow box_;
+  OffscreenWindow box_;
   PreviewScene scene_;
 };

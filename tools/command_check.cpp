@@ -1,100 +1,84 @@
-// pilot-tool check: opens a pilot as the editor does and prints every problem found, in the
-// form compilers use or as JSON.
-#include <QCoreApplication>
+// pilot-tool check: opens each pilot as the editor does and prints every problem found, in the
+// form compilers use, as JSON or as a SARIF log.
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "pilot/pilot_editor.h"
+#include "pilot/pilot_folder.h"
 #include "platform/cp932.h"
+#include "tools/arguments.h"
+#include "tools/check_report.h"
 #include "tools/commands.h"
-#include "tools/json_writer.h"
 #include "tools/pilot_check.h"
 #include "tools/tool_session.h"
 #include "tools/usage.h"
 
 namespace {
 
-void PrintHuman(const std::string& script, const std::vector<CheckProblem>& problems) {
-  // A problem of a file of the pilot folder itself (a message file, pilot.txt) names that
-  // file, as compilers name the file a problem is in.
-  const size_t slash = script.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : script.substr(0, slash + 1);
-  for (const CheckProblem& p : problems) {
-    const char* severity = p.error ? "error" : "warning";
-    if (p.line > 0) {
-      std::printf("%s:%d:%d: %s: %s\n", script.c_str(), p.line, p.column, severity, p.text.c_str());
-    } else {
-      const std::string where =
-          p.slot < 0 && !p.file.empty() ? folder + cp932::ToUtf8Lenient(p.file) : script;
-      std::printf("%s: %s: %s\n", where.c_str(), severity, p.text.c_str());
-    }
-  }
-}
+// The script a PILOT argument names, native: a folder means its pilot.spt, found as the editor
+// finds it; anything else is the script itself. shown: the same as the user would write it.
+struct Target {
+  std::string native, shown;
+};
 
-void PrintJson(const std::vector<CheckProblem>& problems) {
-  JsonWriter json;
-  json.BeginObject();
-  json.Key("problems");
-  json.BeginArray();
-  for (const CheckProblem& p : problems) {
-    json.BeginObject();
-    json.Key("kind");
-    json.String(p.kind);
-    json.Key("severity");
-    json.String(p.error ? "error" : "warning");
-    // Problems of the whole pilot have no place, and most have no slot or file: null.
-    json.Key("line");
-    p.line > 0 ? json.Number(p.line) : json.Null();
-    json.Key("column");
-    p.line > 0 ? json.Number(p.column) : json.Null();
-    json.Key("slot");
-    p.slot >= 0 ? json.Number(p.slot) : json.Null();
-    json.Key("file");
-    p.file.empty() ? json.Null() : json.String(cp932::ToUtf8Lenient(p.file));
-    json.Key("text");
-    json.String(p.text);
-    json.EndObject();
-  }
-  json.EndArray();
-  json.EndObject();
-  std::printf("%s\n", json.Text().c_str());
+Target TargetOf(const std::string& argument) {
+  const std::string native = AbsoluteNativePath(argument);
+  std::error_code error;
+  if (!std::filesystem::is_directory(native, error)) return {native, argument};
+  auto folder = cp932::FromNativePath(native);
+  auto script = folder ? cp932::ToNativePath(ScriptInFolder(*folder)) : std::nullopt;
+  std::string shownFolder = argument;
+  while (shownFolder.size() > 1 && shownFolder.back() == '/') shownFolder.pop_back();
+  if (!script) return {native + "/pilot.spt", shownFolder + "/pilot.spt"};
+  const std::string name = std::filesystem::path(*script).filename().string();
+  return {*script, (shownFolder == "/" ? "" : shownFolder) + "/" + name};
 }
 
 }  // namespace
 
-int RunCheck(int argc, char** argv) {
-  std::string script;
-  bool asJson = false;
-  for (int i = 2; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--help" || argument == "-h") return usage::Help("check");
-    if (argument == "--json") {
-      asJson = true;
-    } else if (!argument.empty() && argument[0] == '-') {
-      return usage::Wrong("check", "unknown option " + argument);
-    } else if (script.empty()) {
-      script = argument;
-    } else {
-      return usage::Wrong("check", "one script only");
+ExitStatus RunCheck(int argc, char** argv) {
+  const ParsedArguments arguments =
+      ParseArguments(argc, argv, 2, {{"--json", false}, {"--format", true}});
+  if (arguments.help) return usage::Help("check");
+  if (!arguments.problem.empty()) return usage::Wrong("check", arguments.problem);
+  CheckFormat format = arguments.Has("--json") ? CheckFormat::Json : CheckFormat::Text;
+  if (auto named = arguments.Value("--format")) {
+    auto chosen = CheckFormatNamed(*named);
+    if (!chosen || (arguments.Has("--json") && *chosen != CheckFormat::Json))
+      return usage::Wrong("check", "--format takes text, json or sarif (--json is json)");
+    format = *chosen;
+  }
+  if (arguments.operands.empty()) return usage::Wrong("check", "no script");
+
+  // Every path from where the tool started, before the first open moves the current folder.
+  std::vector<Target> targets;
+  for (const std::string& operand : arguments.operands) targets.push_back(TargetOf(operand));
+
+  ExitStatus status = ExitStatus::Done;
+  std::vector<CheckedScript> checked;
+  for (const Target& target : targets) {
+    // No sound device: clips are decoded for their facts alone, through a small buffer, so the
+    // check holds no samples whatever the pilot (PilotCheck judges the clips from their facts).
+    ToolSession session;
+    PilotCheck check;
+    if (!session.Open(target.native, &check, SlotDecode::Facts, target.shown.c_str())) {
+      status = Worst(status, ExitStatus::WrongUsage);
+      continue;
+    }
+    check.Finish();
+    for (const CheckProblem& p : check.problems)
+      if (IsError(p.kind)) status = Worst(status, ExitStatus::Failed);
+    checked.push_back({target.shown, std::move(check.problems)});
+    // Text goes out as each pilot is done; the other forms are one document for all.
+    if (format == CheckFormat::Text) {
+      std::fputs(CheckText(checked.back()).c_str(), stdout);
+      std::fflush(stdout);
+      checked.clear();
     }
   }
-  if (script.empty()) return usage::Wrong("check", "no script");
-
-  QCoreApplication application(argc, argv);  // Qt's image plugins
-  // No sound device: clips are decoded for their facts alone, through a small buffer, so the
-  // check holds no samples whatever the pilot (PilotCheck judges the clips from their facts).
-  SlotFile::factsWithoutDevices = true;
-  ToolSession session;
-  PilotCheck check(&session.host.messages);
-  if (!session.Open(script, &check)) return usage::kWrongUsage;
-  check.Finish();
-
-  if (asJson) {
-    PrintJson(check.problems);
-  } else {
-    PrintHuman(script, check.problems);
-  }
-  for (const CheckProblem& p : check.problems)
-    if (p.error) return 1;
-  return 0;
+  if (format == CheckFormat::Json) std::printf("%s\n", CheckJson(checked).c_str());
+  if (format == CheckFormat::Sarif) std::printf("%s\n", CheckSarif(checked).c_str());
+  return status;
 }

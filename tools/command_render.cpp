@@ -2,13 +2,19 @@
 // voices as a video.
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/file_name.h"
+#include "files/output_file.h"
+#include "graphics/png_encoder.h"
 #include "pilot/pilot_editor.h"
+#include "platform/end_request.h"
+#include "tools/arguments.h"
 #include "tools/box_render.h"
 #include "tools/commands.h"
 #include "tools/tool_session.h"
@@ -40,8 +46,7 @@ std::optional<int> Number(const char* text, int low, int high) {
 }
 
 bool EndsWithPng(const std::string& path) {
-  return path.size() >= 4 && QString::fromStdString(path.substr(path.size() - 4))
-                                     .compare(".png", Qt::CaseInsensitive) == 0;
+  return path.size() >= 4 && FoldAsciiCase(path.substr(path.size() - 4)) == ".png";
 }
 
 // Frames in which animation shows a step: a step of display time N >= 1 shows in N frames,
@@ -79,17 +84,37 @@ class Progress {
   int lastPercent_ = -1;
 };
 
-int WritePng(const QImage& image, const std::string& out) {
-  if (!image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(out), "PNG")) {
-    std::fprintf(stderr, "pilot-tool: cannot write %s\n", out.c_str());
-    return 1;
+constexpr const char* kStandardOutput = "-";
+
+// Bytes to the output: standard output for "-", else a file written whole or not at all.
+ExitStatus WriteOutput(const std::string& out, const void* data, size_t size) {
+  std::string reason;
+  if (out == kStandardOutput) {
+    if (std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0)
+      return ExitStatus::Done;
+    std::fprintf(stderr, "pilot-tool: cannot write the standard output\n");
+    return ExitStatus::Failed;
   }
-  return 0;
+  if (WriteOutputFile(out, data, size, &reason)) return ExitStatus::Done;
+  std::fprintf(stderr, "pilot-tool: cannot write %s: %s\n", out.c_str(), reason.c_str());
+  return ExitStatus::Failed;
 }
 
-int RenderPicture(const RenderRequest& request) {
+ExitStatus WritePng(const QImage& image, const std::string& out) {
+  const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+  const std::vector<uint8_t> png =
+      EncodePng(reinterpret_cast<const uint32_t*>(pixels.constBits()), uint32_t(pixels.width()),
+                uint32_t(pixels.height()), size_t(pixels.bytesPerLine() / 4), false);
+  if (png.empty()) {
+    std::fprintf(stderr, "pilot-tool: cannot encode the picture as PNG\n");
+    return ExitStatus::Failed;
+  }
+  return WriteOutput(out, png.data(), png.size());
+}
+
+ExitStatus RenderPicture(const RenderRequest& request) {
   ToolSession session;
-  if (!session.Open(request.script)) return usage::kWrongUsage;
+  if (!session.Open(request.script)) return ExitStatus::WrongUsage;
   if (request.picture) return WritePng(DrawPictureBox(*request.picture), request.out);
   PreviewBox box(*request.animation);
   QImage shown;
@@ -105,27 +130,45 @@ int RenderPicture(const RenderRequest& request) {
   return WritePng(shown, request.out);
 }
 
-int RenderVideo(const RenderRequest& request) {
+// A video render stopped by Ctrl+C or by the system: what it wrote is removed, then the
+// program ends by the same signal, as the shell expects of an interrupted program.
+[[noreturn]] void EndInterrupted(OutputFile& file) {
+  file.Discard();
+  const int signal = end_request::Signal();
+  end_request::Release();
+  std::raise(signal);
+  std::_Exit(128 + signal);
+}
+
+ExitStatus RenderVideo(const RenderRequest& request) {
   ToolSession session(kSampleRate);
   OpenAlSoundSystem* mixer = session.Loopback();
   if (!mixer) {
     std::fprintf(stderr, "pilot-tool: OpenAL Soft's loopback output could not be opened\n");
-    return 1;
+    return ExitStatus::Failed;
   }
-  if (!session.Open(request.script)) return usage::kWrongUsage;
+  if (!session.Open(request.script)) return ExitStatus::WrongUsage;
   const long total = ShownFrames(*request.animation);
   if (total == 0) {
     std::fprintf(stderr, "pilot-tool: animation %d shows no frame; nothing written\n",
                  *request.animation);
-    return 1;
+    return ExitStatus::Failed;
   }
 
-  VideoEncoder encoder;
+  // The encoder writes under a temporary name; only a finished video takes the name asked.
+  end_request::Catch();
+  end_request::CatchInterrupt();
+  OutputFile file;
   std::string error;
-  if (!encoder.Open(request.out, ToolSession::kBoxWidth, ToolSession::kBoxHeight,
+  if (!file.Begin(request.out, &error)) {
+    std::fprintf(stderr, "pilot-tool: cannot write %s: %s\n", request.out.c_str(), error.c_str());
+    return ExitStatus::Failed;
+  }
+  VideoEncoder encoder;
+  if (!encoder.Open(file.TemporaryPath(), ToolSession::kBoxWidth, ToolSession::kBoxHeight,
                     kFramesPerSecondNum, kFramesPerSecondDen, kSampleRate, &error)) {
     std::fprintf(stderr, "pilot-tool: %s\n", error.c_str());
-    return 1;
+    return ExitStatus::Failed;
   }
   // Each frame: the preview advances (starting the voices of the steps that begin) and draws;
   // then the mix of that frame's 16 ms follows, so a voice sounds from its step's first frame.
@@ -135,60 +178,64 @@ int RenderVideo(const RenderRequest& request) {
   Progress progress(total);
   long frames = 0;
   for (;;) {
+    if (end_request::Pending()) EndInterrupted(file);
     const QImage& shown = box.NextFrame();
     if (!box.Playing()) break;
     if (!encoder.AddFrame(shown, &error) || !mixer->Render(mix.data(), kSamplesPerFrame) ||
         !encoder.AddAudio(mix.data(), kSamplesPerFrame, &error)) {
       std::fprintf(stderr, "pilot-tool: %s\n", error.empty() ? "mixing failed" : error.c_str());
-      return 1;
+      return ExitStatus::Failed;
     }
     progress.Update(++frames);
   }
   if (!encoder.Finish(&error)) {
     std::fprintf(stderr, "pilot-tool: %s\n", error.c_str());
-    return 1;
+    return ExitStatus::Failed;
   }
-  return 0;
+  if (end_request::Pending()) EndInterrupted(file);
+  if (!file.Commit(&error)) {
+    std::fprintf(stderr, "pilot-tool: cannot write %s: %s\n", request.out.c_str(), error.c_str());
+    return ExitStatus::Failed;
+  }
+  return ExitStatus::Done;
 }
 
 }  // namespace
 
-int RunRender(int argc, char** argv) {
+ExitStatus RunRender(int argc, char** argv) {
+  const ParsedArguments arguments = ParseArguments(
+      argc, argv, 2, {{"--picture", true}, {"--animation", true}, {"--frame", true}, {"-o", true}});
+  if (arguments.help) return usage::Help("render");
+  if (!arguments.problem.empty()) return usage::Wrong("render", arguments.problem);
   RenderRequest request;
-  for (int i = 2; i < argc; ++i) {
-    const std::string argument = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (argument == "--help" || argument == "-h") return usage::Help("render");
-    if (argument == "--picture" || argument == "--animation" || argument == "--frame") {
-      const bool picture = argument == "--picture", frame = argument == "--frame";
-      auto number = Number(value, 0, picture ? PilotEditor::kSlotCount - 1 : frame ? 1 << 30 : 9);
-      if (!number) return usage::Wrong("render", argument + " needs a number in its range");
-      (picture ? request.picture : frame ? request.frame : request.animation) = number;
-      ++i;
-    } else if (argument == "-o") {
-      if (!value) return usage::Wrong("render", "-o needs a file name");
+  for (const auto& [option, value] : arguments.options) {
+    if (option == "-o") {
+      if (value.empty()) return usage::Wrong("render", "-o needs a file name");
       request.out = value;
-      ++i;
-    } else if (!argument.empty() && argument[0] == '-') {
-      return usage::Wrong("render", "unknown option " + argument);
-    } else if (request.script.empty()) {
-      request.script = argument;
-    } else {
-      return usage::Wrong("render", "one script only");
+      continue;
     }
+    const bool picture = option == "--picture", frame = option == "--frame";
+    auto number = Number(value.c_str(), 0,
+                         picture ? PilotEditor::kSlotCount - 1
+                         : frame ? 1 << 30
+                                 : 9);
+    if (!number) return usage::Wrong("render", option + " needs a number in its range");
+    (picture ? request.picture : frame ? request.frame : request.animation) = number;
   }
+  if (arguments.operands.size() > 1) return usage::Wrong("render", "one script only");
+  if (arguments.operands.empty()) return usage::Wrong("render", "no script");
+  request.script = arguments.operands[0];
   const bool video = VideoEncoder::IsVideoPath(request.out);
-  if (request.script.empty()) return usage::Wrong("render", "no script");
   if (request.picture.has_value() == request.animation.has_value())
     return usage::Wrong("render", "either --picture or --animation");
   if (request.frame && !request.animation)
     return usage::Wrong("render", "--frame needs --animation");
-  if (!video && !EndsWithPng(request.out))
-    return usage::Wrong("render", "-o OUT.png, OUT.webm or OUT.mp4");
+  if (!video && !EndsWithPng(request.out) && request.out != kStandardOutput)
+    return usage::Wrong("render", "-o OUT.png, -, OUT.webm or OUT.mp4");
   if (video && (request.picture || request.frame))
     return usage::Wrong("render", "a video is made of a whole animation");
 
-  request.out = AbsoluteNativePath(request.out);  // opening moves the current folder
-  QCoreApplication application(argc, argv);       // Qt's image plugins
+  // Opening moves the current folder.
+  if (request.out != kStandardOutput) request.out = AbsoluteNativePath(request.out);
   return video ? RenderVideo(request) : RenderPicture(request);
 }

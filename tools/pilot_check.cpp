@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
-#include <QImageReader>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 
+#include "files/file_handle.h"
 #include "files/file_name.h"
+#include "graphics/picture_decoder.h"
 #include "graphics/texture.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/save_refusals.h"
@@ -31,21 +32,76 @@ std::string Mebibytes(uint64_t bytes) {
 
 // Whether the picture's own header gives a size larger than a texture can be.
 bool PictureTooLarge(const std::string& nativePath) {
-  QImageReader reader(QString::fromStdString(nativePath));
-  const QSize size = reader.size();
-  return size.isValid() && (size.width() > static_cast<int>(kMaxTextureSize) ||
-                            size.height() > static_cast<int>(kMaxTextureSize));
+  const auto path = cp932::FromNativePath(nativePath);
+  FileImage file;
+  PictureHeader header;
+  return path && file.Load(*path) && ReadPictureHeader(file.data(), file.size(), &header) &&
+         (header.width > kMaxTextureSize || header.height > kMaxTextureSize);
 }
 
 }  // namespace
-
-PilotCheck::PilotCheck(const std::vector<RecordingModalHost::Shown>* shown)
-    : shown_(shown), seen_(shown->size()) {}
 
 void PilotCheck::Add(CheckProblem problem, const ScriptReader::Place& place) {
   problem.line = place.line;
   problem.column = place.column;
   problems.push_back(std::move(problem));
+}
+
+void PilotCheck::AddReaderProblems(const ScriptStatement& statement) {
+  const texts::Texts& t = texts::T();
+  using Kind = ScriptStatement::Kind;
+  const std::string value = std::to_string(statement.value);
+  auto add = [&](CheckKind kind, const std::string& text) {
+    Add({kind, 0, 0, -1, "", text}, statement.place);
+  };
+  if (Has(statement.problems, ScriptProblem::UnknownStatement))
+    add(CheckKind::ScriptStopped, Utf8(t.unknownScript));
+  if (Has(statement.problems, ScriptProblem::BadAnimationNumber))
+    add(CheckKind::BadAnimationNumber, Utf8(t.badAnimeNo) + " (" + value + ")");
+  if (Has(statement.problems, ScriptProblem::BadVariableNumber))
+    add(CheckKind::BadVariableNumber, Utf8(t.badVariable));
+  if (Has(statement.problems, ScriptProblem::FullWidthDigit))
+    add(CheckKind::FullWidthDigit,
+        "number typed in full-width digits, which the reader does not take as digits: it reads " +
+            value);
+  if (Has(statement.problems, ScriptProblem::WaitOutOfRange))
+    add(CheckKind::WaitOutOfRange, "display time " + value + " does not fit in a step (" +
+                                       std::to_string(kMinWait) + " to " +
+                                       std::to_string(kMaxWait) + "); the step holds " +
+                                       std::to_string(static_cast<int16_t>(statement.value)));
+  if (Has(statement.problems, ScriptProblem::CommentTakesNextLine))
+    add(CheckKind::CommentTakesNextLine,
+        "the comment's last byte takes the CR of its line end as a double-byte character, so "
+        "line " +
+            std::to_string(statement.place.line + 1) +
+            " is read as part of the comment (a comment saved as UTF-8?)");
+  if (Has(statement.problems, ScriptProblem::Ignored)) {
+    const PilotEditor& editor = PilotEditor::Instance();
+    std::string text;
+    switch (statement.kind) {
+      case Kind::LoadPic:
+        text = "LoadPic(" + value + ", ...) names no picture slot (0 to " +
+               std::to_string(editor.pictureCount - 1) + ")";
+        break;
+      case Kind::LoadOgg:
+        text = "LoadOgg(" + value + ", ...) names no sound slot (0 to " +
+               std::to_string(editor.soundCount - 1) + ")";
+        break;
+      case Kind::Step:
+        text = "#" + value + " follows an Animation number out of range";
+        break;
+      case Kind::ChangePic:
+      case Kind::PlayOgg:
+        text = std::string(statement.kind == Kind::ChangePic ? "ChangePic(" : "PlayOgg(") + value +
+               (skipping_ ? ") follows an Animation number out of range"
+                          : ") comes before the animation's first #, so there is no step to set");
+        break;
+      default:
+        text = "the statement";
+        break;
+    }
+    add(CheckKind::StatementIgnored, text + "; the reader ignores it");
+  }
 }
 
 void PilotCheck::StatementRead(const ScriptStatement& statement) {
@@ -54,21 +110,8 @@ void PilotCheck::StatementRead(const ScriptStatement& statement) {
     std::error_code error;
     folder_ = std::filesystem::current_path(error).string();
   }
-  // Messages the reader showed while running this statement.
-  const texts::Texts& t = texts::T();
-  for (; seen_ < shown_->size(); ++seen_) {
-    const std::string& text = (*shown_)[seen_].text;
-    if (text == t.unknownScript) {
-      Add({"script-stopped", true, 0, 0, -1, "", Utf8(text)}, statement.place);
-    } else if (text == t.badAnimeNo) {
-      Add({"bad-animation-number", true, 0, 0, -1, "",
-           Utf8(text) + " (" + std::to_string(statement.value) + ")"},
-          statement.place);
-    } else if (text == t.badVariable) {
-      Add({"bad-variable-number", true, 0, 0, -1, "", Utf8(text)}, statement.place);
-    }
-    // Other messages show up as the slot's problem.
-  }
+  if (statement.kind == ScriptStatement::Kind::Animation) skipping_ = statement.animation < 0;
+  AddReaderProblems(statement);
   using Kind = ScriptStatement::Kind;
   switch (statement.kind) {
     case Kind::LoadPic:
@@ -93,6 +136,7 @@ void PilotCheck::StatementRead(const ScriptStatement& statement) {
         if (statement.kind != Kind::ChangePic) step.sound = statement.place;
       }
       break;
+    case Kind::Comment:
     case Kind::Unknown:
       break;
   }
@@ -108,23 +152,24 @@ void PilotCheck::CheckFileStatement(const ScriptStatement& statement) {
   const std::string path = statement.path ? statement.path : "";
   (picture ? picturePaths_ : soundPaths_)[slot] = path;
   const std::string shownPath = Utf8(path);
-  auto add = [&](const char* kind, bool error, const std::string& text) {
-    Add({kind, error, 0, 0, slot, path, text}, statement.place);
+  auto add = [&](CheckKind kind, const std::string& text) {
+    Add({kind, 0, 0, slot, path, text}, statement.place);
   };
 
   auto resolved = check_rules::ResolveScriptPath(path);
   if (!resolved) {
-    add("file-missing", true, "file not found: " + shownPath);
+    add(CheckKind::FileMissing, "file not found: " + shownPath);
     return;
   }
   if (check_rules::IsOutside(*resolved, folder_))
-    add("outside-folder", false, "reads outside the pilot's folder: " + shownPath);
+    add(CheckKind::OutsideFolder, "reads outside the pilot's folder: " + shownPath);
   switch (check_rules::Examine(*resolved)) {
     case check_rules::FileState::Missing:
-      add("file-missing", true, "file not found: " + shownPath);
+      add(CheckKind::FileMissing, "file not found: " + shownPath);
       return;
     case check_rules::FileState::Unreadable:
-      add("file-unreadable", true, "not a readable regular file (or 4 GiB or more): " + shownPath);
+      add(CheckKind::FileUnreadable,
+          "not a readable regular file (or 4 GiB or more): " + shownPath);
       return;
     case check_rules::FileState::Readable:
       break;
@@ -132,11 +177,11 @@ void PilotCheck::CheckFileStatement(const ScriptStatement& statement) {
   if (picture) {
     if (!editor.pictures[slot].sprite.texture) {
       if (PictureTooLarge(*resolved)) {
-        add("picture-too-large", true,
-            "picture larger than " + std::to_string(kMaxTextureSize) + " x " +
-                std::to_string(kMaxTextureSize) + " pixels: " + shownPath);
+        add(CheckKind::PictureTooLarge, "picture larger than " + std::to_string(kMaxTextureSize) +
+                                            " x " + std::to_string(kMaxTextureSize) +
+                                            " pixels: " + shownPath);
       } else {
-        add("picture-undecodable", true, "not a JPEG or PNG picture: " + shownPath);
+        add(CheckKind::PictureUndecodable, "not a JPEG or PNG picture: " + shownPath);
       }
     }
     return;
@@ -145,14 +190,14 @@ void PilotCheck::CheckFileStatement(const ScriptStatement& statement) {
   // and a clip without any makes no sound buffer.
   const std::optional<ClipSummary>& facts = editor.sounds[slot].facts;
   if (!facts || facts->total == 0 || (facts->channels != 1 && facts->channels != 2)) {
-    add("clip-undecodable", true, "not a playable Ogg Vorbis clip: " + shownPath);
+    add(CheckKind::ClipUndecodable, "not a playable Ogg Vorbis clip: " + shownPath);
     return;
   }
   // In the script's order, as a one-by-one open adds the clips up.
   const uint64_t budget = SoundBudget::Pilot().Limit();
   const uint64_t held = HeldSoundBytes(facts->channels, facts->total);
   if (held > budget || soundHeld_ > budget - held) {
-    add("clip-over-budget", true,
+    add(CheckKind::ClipOverBudget,
         "clip passes the editor's sound budget of " + Mebibytes(budget) + " (it decodes to " +
             Mebibytes(held) + ", " + Mebibytes(soundHeld_) +
             " are held by the clips before it); the editor refuses it: " + shownPath);
@@ -174,21 +219,21 @@ void PilotCheck::Finish() {
     const std::string name = Utf8(refusal.name);
     switch (refusal.kind) {
       case SaveRefusal::Kind::PilotNameMissing:
-        problems.push_back({"pilot-name-missing", true, 0, 0, -1, "pilot.txt",
+        problems.push_back({CheckKind::PilotNameMissing, 0, 0, -1, "pilot.txt",
                             Utf8(t.enterPilotName) + " (pilot.txt is missing or empty)"});
         break;
       case SaveRefusal::Kind::BadPilotName:
-        problems.push_back({"name-not-portable", true, 0, 0, -1, "pilot.txt",
+        problems.push_back({CheckKind::NameNotPortable, 0, 0, -1, "pilot.txt",
                             Utf8(t.badPilotName) + ": " + Utf8(pilot.name)});
         break;
       case SaveRefusal::Kind::BadFileName:
-        Add({"name-not-portable", true, 0, 0, refusal.slot,
+        Add({CheckKind::NameNotPortable, 0, 0, refusal.slot,
              (refusal.picture ? picturePaths_ : soundPaths_)[refusal.slot],
              Utf8(t.badFileName) + ": " + name},
             place);
         break;
       case SaveRefusal::Kind::SameNameDiffers:
-        Add({"same-name-differs", true, 0, 0, refusal.slot, refusal.name,
+        Add({CheckKind::SameNameDiffers, 0, 0, refusal.slot, refusal.name,
              refusal.caseTwin.empty()
                  ? Utf8(t.sameNameDiffers) + ": " + name
                  : Utf8(t.sameNameDiffers) + ": " + name + " / " + Utf8(refusal.caseTwin) +
@@ -201,7 +246,7 @@ void PilotCheck::Finish() {
   for (int a = 0; a < PilotData::kAnimationCount; ++a) {
     const StepSequence& steps = pilot.animations[a];
     if (steps.size() == 0) {
-      Add({"empty-animation", false, 0, 0, -1, "",
+      Add({CheckKind::EmptyAnimation, 0, 0, -1, "",
            "Animation" + std::to_string(a) + " has no step"},
           animationPlaces_[a]);
       continue;
@@ -214,13 +259,13 @@ void PilotCheck::Finish() {
       const bool drawn = FramesShown(step) > 0;
       if (drawn && (step.pic < 0 || step.pic >= editor.pictureCount ||
                     !editor.pictures[step.pic].HoldsFile())) {
-        Add({"step-picture-empty", false, 0, 0, step.pic, "",
+        Add({CheckKind::StepPictureEmpty, 0, 0, step.pic, "",
              which + "shows picture slot " + std::to_string(step.pic) + ", which holds nothing"},
             place.picture);
       }
       if (step.sound >= 0 &&
           (step.sound >= editor.soundCount || !editor.sounds[step.sound].HoldsFile())) {
-        Add({"step-sound-empty", false, 0, 0, step.sound, "",
+        Add({CheckKind::StepSoundEmpty, 0, 0, step.sound, "",
              which + "plays sound slot " + std::to_string(step.sound) + ", which holds nothing"},
             place.sound);
       }
@@ -233,7 +278,7 @@ void PilotCheck::Finish() {
     std::error_code error;
     if (resolved && check_rules::Examine(*resolved) == check_rules::FileState::Readable &&
         std::filesystem::file_size(*resolved, error) > kTextFileLimit) {
-      problems.push_back({"message-too-long", false, 0, 0, -1, name,
+      problems.push_back({CheckKind::MessageTooLong, 0, 0, -1, name,
                           "message over " + std::to_string(kTextFileLimit) +
                               " bytes; the editor and the game cut it"});
     }

@@ -8,11 +8,10 @@
 
 #include "pilot/pilot_editor.h"
 #include "pilot/script_reader.h"
-#include "platform/testing/recording_modal_host.h"
+#include "tools/check_kinds.h"
 
 struct CheckProblem {
-  std::string kind;  // stable name, such as "file-missing"
-  bool error = true;
+  CheckKind kind;
   int line = 0, column = 0;  // 0: no place in the script
   int slot = -1;             // the slot concerned, -1 for none
   std::string file;          // code page 932: the path as the script writes it, or a file name
@@ -21,14 +20,11 @@ struct CheckProblem {
 
 // Follows the open of a pilot (OpenPilot with this as the observer) and collects the
 // problems; Finish adds those that only the whole pilot shows. The open is meant to run
-// without a sound device and with SlotFile::factsWithoutDevices set: clips are decoded for
-// their facts alone, so the check holds no samples; what a voice would make of each clip is
+// without a sound device and with SlotDecode::Facts for slots without devices: clips are decoded
+// for their facts alone, so the check holds no samples; what a voice would make of each clip is
 // judged from its facts, within the pilot's sound budget (SoundBudget::Pilot()).
 class PilotCheck : public ScriptObserver {
  public:
-  // shown: the messages of the modal host, read as they grow.
-  explicit PilotCheck(const std::vector<RecordingModalHost::Shown>* shown);
-
   void StatementRead(const ScriptStatement& statement) override;
   // After the open, with the script's folder current.
   void Finish();
@@ -39,9 +35,11 @@ class PilotCheck : public ScriptObserver {
  private:
   void Add(CheckProblem problem, const ScriptReader::Place& place);
   void CheckFileStatement(const ScriptStatement& statement);
+  // What the reader itself found wrong in the statement.
+  void AddReaderProblems(const ScriptStatement& statement);
 
-  const std::vector<RecordingModalHost::Shown>* shown_;
-  size_t seen_ = 0;
+  // In a section the reader skips, after an Animation number out of range.
+  bool skipping_ = false;
   // What the clips loaded so far would hold of the sound budget in the editor (each clip
   // loaded counts, as a voice keeps every clip loaded into it until its slot is emptied).
   uint64_t soundHeld_ = 0;

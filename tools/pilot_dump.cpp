@@ -20,7 +20,7 @@ void SlotCommon(JsonWriter& json, int slot, const std::string& fileName, uint32_
 
 }  // namespace
 
-std::string DumpPilotJson(const RecordingModalHost& host) {
+std::string DumpPilotJson(const HeadlessModalHost& host) {
   const PilotEditor& editor = PilotEditor::Instance();
   const PilotData& pilot = editor.pilot;
   JsonWriter json;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 
 // name, messages, pictures, sounds, animations, and messagesShown from host. A picture's size and
-// a clip's facts are what the open learnt with SlotFile::factsWithoutDevices set.
-std::string DumpPilotJson(const RecordingModalHost& host);
+// a clip's facts are what an open with SlotDecode::Facts for slots without devices learnt.
+std::string DumpPilotJson(const HeadlessModalHost& host);

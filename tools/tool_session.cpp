@@ -10,12 +10,15 @@
 #include "platform/cp932.h"
 #include "sound/sound_manager.h"
 
-ToolSession::ToolSession(int loopbackRate)
-    : hostGuard_(&host), deviceWindow_(kBoxWidth, kBoxHeight) {
-  // As in the editor, the pilot exists before the devices.
+ToolSession::ToolSession(WithoutDevices) : hostGuard_(&host), deviceWindow_(kBoxWidth, kBoxHeight) {
   PilotEditor& editor = PilotEditor::Instance();
   editor.CreatePictureSlots(PilotEditor::kSlotCount);
   editor.CreateSoundSlots(PilotEditor::kSlotCount);
+}
+
+ToolSession::ToolSession(int loopbackRate) : ToolSession(WithoutDevices{}) {
+  // As in the editor, the pilot exists before the devices.
+  drawing_ = true;
   SystemManager& system = SystemManager::Instance();
   system.previewWidth = kBoxWidth;
   system.previewHeight = kBoxHeight;
@@ -37,22 +40,21 @@ ToolSession::ToolSession(int loopbackRate)
 
 ToolSession::~ToolSession() {
   PilotEditor::Instance().ClearPilot();
-  DirectGraphics::Instance().Shutdown();
+  if (drawing_) DirectGraphics::Instance().Shutdown();
   if (loopback_) {
     SoundManager::Instance().Shutdown();
     SoundManager::Instance().SetDeviceSystem(nullptr);
   }
 }
 
-bool ToolSession::Open(const std::string& nativeScript, ScriptObserver* observer) {
-  auto script = cp932::FromNativePath(nativeScript);
-  if (!script) {
-    std::fprintf(stderr, "pilot-tool: %s: not representable in code page 932\n",
-                 nativeScript.c_str());
-    return false;
-  }
-  if (!OpenPilot(*script, observer).scriptRead) {
-    std::fprintf(stderr, "pilot-tool: cannot open the script %s\n", nativeScript.c_str());
+bool ToolSession::Open(const std::string& nativeScript, ScriptObserver* observer,
+                       SlotDecode withoutDevices, const char* shown) {
+  auto script = Cp932Argument(nativeScript);
+  if (!script) return false;
+  const OpenResult opened = OpenPilot(*script, observer, DecodePool::Shared(), withoutDevices);
+  if (!opened.scriptRead) {
+    std::fprintf(stderr, "pilot-tool: cannot open the script %s: %s\n",
+                 shown ? shown : nativeScript.c_str(), opened.scriptFailure.c_str());
     return false;
   }
   return true;
@@ -62,4 +64,11 @@ std::string AbsoluteNativePath(const std::string& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path, error);
   return error ? path : absolute.string();
+}
+
+std::optional<std::string> Cp932Argument(const std::string& argument) {
+  auto converted = cp932::FromNativePath(argument);
+  if (!converted)
+    std::fprintf(stderr, "pilot-tool: %s: not representable in code page 932\n", argument.c_str());
+  return converted;
 }

@@ -1,13 +1,16 @@
 // What the commands that open a pilot share: the editor's 50 + 50 slots, a modal host that
-// answers without a person, the software device on an off-screen window of the preview size,
-// and, for commands that need the voices, the sound device over OpenAL Soft's loopback output.
+// answers without a person, the software device on an off-screen window of the preview size
+// (except for dump and save, which need no device), and, for commands that need the voices,
+// the sound device over OpenAL Soft's loopback output.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "graphics/testing/memory_window.h"
-#include "platform/testing/recording_modal_host.h"
+#include "graphics/offscreen_window.h"
+#include "pilot/slot_entry.h"
+#include "platform/headless_modal_host.h"
 #include "sound/openal_device.h"
 
 class ScriptObserver;
@@ -18,25 +21,37 @@ class ToolSession {
 
   // loopbackRate 0: no sound device, so voices stay empty as without a sound card.
   explicit ToolSession(int loopbackRate = 0);
+  // No device at all: slots keep their files' bytes (and, opened with SlotDecode::Facts, what
+  // the files decode to), which is all dump and save need.
+  struct WithoutDevices {};
+  explicit ToolSession(WithoutDevices);
   // Empties the pilot while the devices exist, then shuts the devices down.
   ~ToolSession();
   ToolSession(const ToolSession&) = delete;
   ToolSession& operator=(const ToolSession&) = delete;
 
   // Opens the script (a native path) as the editor's open command does; makes the script's
-  // folder current. False, after a line on standard error, when it cannot be opened.
-  bool Open(const std::string& nativeScript, ScriptObserver* observer = nullptr);
+  // folder current. withoutDevices: what slots without their device decode. False, after the
+  // fixed message and the system's reason on standard error, when it cannot be opened (shown:
+  // the path as the user named it; nativeScript when null).
+  bool Open(const std::string& nativeScript, ScriptObserver* observer = nullptr,
+            SlotDecode withoutDevices = SlotDecode::None, const char* shown = nullptr);
   // The loopback output, or null without sound.
   OpenAlSoundSystem* Loopback() { return soundReady_ ? loopback_.get() : nullptr; }
 
-  RecordingModalHost host;
+  HeadlessModalHost host;
 
  private:
   ScopedModalHost hostGuard_;
-  MemoryWindow deviceWindow_;
+  OffscreenWindow deviceWindow_;
   std::unique_ptr<OpenAlSoundSystem> loopback_;
   bool soundReady_ = false;
+  bool drawing_ = false;
 };
+
+// A native argument as code page 932; nothing, after a line on standard error, when it has no
+// such form.
+std::optional<std::string> Cp932Argument(const std::string& argument);
 
 // path made absolute against the current folder (opening a pilot moves the current folder).
 std::string AbsoluteNativePath(const std::string& path);

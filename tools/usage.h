@@ -3,18 +3,20 @@
 
 #include <string_view>
 
-namespace usage {
+#include "tools/exit_status.h"
 
-constexpr int kWrongUsage = 2;  // also: the script cannot be opened
+namespace usage {
 
 // The usage of every command; "" for the whole program.
 const char* Of(std::string_view command);
 // "pilot-tool VERSION".
 const char* Version();
+// "VERSION" alone.
+const char* VersionNumber();
 
-// Prints Of(command) on standard output and returns 0 (--help).
-int Help(std::string_view command);
-// Prints what was wrong and Of(command) on standard error and returns kWrongUsage.
-int Wrong(std::string_view command, std::string_view problem);
+// Prints Of(command) on standard output (--help).
+ExitStatus Help(std::string_view command);
+// Prints what was wrong and Of(command) on standard error.
+ExitStatus Wrong(std::string_view command, std::string_view problem);
 
 }  // namespace usage

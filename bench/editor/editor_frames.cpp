@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
@@ -23,9 +24,9 @@
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
+#include "platform/headless_modal_host.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void Report(const FrameClock& clock, const Phase& phase, double cpuTarget) {
 PilotEditor& Editor() { return PilotEditor::Instance(); }
 Dialog& MainDialog() { return *Editor().dialog; }
 
-void OpenSample(RecordingModalHost& modal, const std::string& sampleFolder) {
+void OpenSample(HeadlessModalHost& modal, const std::string& sampleFolder) {
   modal.openAnswers.push_back(OpenFileChoice{*cp932::FromNativePath(sampleFolder), {"pilot.spt"}});
   qt_test_driver::ChooseMenuItem(MainDialog(), ids::kMenuOpen);
 }
@@ -88,9 +89,12 @@ int main(int argc, char** argv) {
   const int frames = 650;
 
   QApplication application(argc, argv);
+  // Recovery copies of the edits go to a state folder of the bench's own.
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toUtf8());
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
-  RecordingModalHost modal;  // answers the start-up sound messages, if any, and the dialogs
+  HeadlessModalHost modal;  // answers the start-up sound messages, if any, and the dialogs
   SetModalHost(&modal);
   FrameClock clock;
   SystemManager::Instance().clock = &clock;
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
   }
   int code = RunEditor(windows);
   if (!screenshot && !menuScreenshot) {
-    Report(clock, idle, 5);
+    Report(clock, idle, 1.5);
     Report(clock, playing, 8);
   }
   SetModalHost(nullptr);

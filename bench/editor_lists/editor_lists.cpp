@@ -13,14 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "app/application.h"
-#include "bench/common/settle_and_time.h"
+#include "bench/common/editor_bench.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
-#include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 
 namespace {
 
@@ -40,15 +37,11 @@ int main(int argc, char** argv) {
   if ((mode != "show" && mode != "open") || runs < 1) return Usage();
 
   QApplication application(argc, argv);
-  QtWindowSystem windows;
-  SetCurrentWindowSystem(&windows);
-  RecordingModalHost modal;
-  SetModalHost(&modal);
+  EditorBench bench;
+  if (!bench.Start()) return 1;
   PilotEditor& editor = PilotEditor::Instance();
-  std::unique_ptr<Dialog> dialog = windows.CreateDialogFromTemplate("MAINDLG", MainDlgProc);
-  if (!dialog) return 1;
-  StartSound(&dialog->Self());
-  Settle();
+  HeadlessModalHost& modal = bench.modal();
+  Dialog* dialog = &bench.dialog();
 
   if (mode == "show") {
     const long steps = std::atol(argv[2]);
@@ -89,9 +82,5 @@ int main(int argc, char** argv) {
     }
   }
   std::fflush(stdout);
-  dialog->Destroy();
-  Settle();
-  ShutdownFrame();
-  SetModalHost(nullptr);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "graphics/direct_graphics.h"
-#include "graphics/testing/memory_window.h"
+#include "graphics/offscreen_window.h"
 #include "graphics/texture_loader.h"
 
 namespace {
@@ -52,8 +52,8 @@ Files& TheFiles() {
 }
 
 // The device on a memory window, as the command-line tool has it.
-MemoryWindow& PreviewWindow() {
-  static MemoryWindow window(200, 150);
+OffscreenWindow& PreviewWindow() {
+  static OffscreenWindow window(200, 150);
   static bool ready = [] {
     DirectGraphics& g = DirectGraphics::Instance();
     if (!g.InitDevice(&window, 200, 150)) std::abort();
@@ -74,7 +74,7 @@ void BM_PreviewFrame(benchmark::State& state) {
                                    nullptr, &texture)))
     std::abort();
   const Rect source{0, 0, int(info.Width), int(info.Height)};
-  MemoryWindow previewBox(200, 150);
+  OffscreenWindow previewBox(200, 150);
   RenderDevice* device = g.device;
   for (auto _ : state) {
     if (!Failed(device->BeginScene())) {

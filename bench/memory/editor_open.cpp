@@ -14,36 +14,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "app/application.h"
-#include "bench/common/settle_and_time.h"
+#include "bench/common/editor_bench.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
-#include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 #include "resources/texts.h"
 #include "sound/sound_budget.h"
-
-namespace {
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when missing.
-uint64_t StatusBytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, field.size() + 1, field + ":") == 0) {
-      return std::strtoull(line.c_str() + field.size() + 1, nullptr, 10) * 1024;
-    }
-  }
-  return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -54,20 +34,15 @@ int main(int argc, char** argv) {
   const auto folder = cp932::FromNativePath(std::filesystem::absolute(argv[1]).string());
   if (!folder) return 2;
   QApplication application(argc, argv);
-  QtWindowSystem windows;
-  RecordingModalHost modal;
-  SetCurrentWindowSystem(&windows);
-  SetModalHost(&modal);
+  EditorBench bench;
+  if (!bench.Start()) return 1;
   PilotEditor& editor = PilotEditor::Instance();
-  std::unique_ptr<Dialog> dialog = windows.CreateDialogFromTemplate("MAINDLG", MainDlgProc);
-  if (!dialog) return 1;
-  StartSound(&dialog->Self());
-  Settle();
+  HeadlessModalHost& modal = bench.modal();
 
   const uint64_t base = StatusBytes("VmRSS");
   modal.openAnswers.push_back(OpenFileChoice{*folder, {"pilot.spt"}});
   const double seconds = Seconds([&] {
-    qt_test_driver::ChooseMenuItem(*dialog, ids::kMenuOpen);
+    qt_test_driver::ChooseMenuItem(bench.dialog(), ids::kMenuOpen);
     Settle();
   });
   const uint64_t peak = StatusBytes("VmHWM");
@@ -89,11 +64,5 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(SoundBudget::Pilot().Used()),
               static_cast<unsigned long long>(SoundBudget::Pilot().Limit()), seconds);
   std::fflush(stdout);
-
-  editor.ClearPilot();
-  dialog->Destroy();
-  Settle();
-  ShutdownFrame();
-  SetModalHost(nullptr);
   return 0;
 }

@@ -11,7 +11,7 @@
 
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   }
   g_pilot = std::filesystem::absolute(argv[1]).string();
   g_work = std::filesystem::absolute(argv[2]).string();
-  RecordingModalHost host;
+  HeadlessModalHost host;
   ScopedModalHost guard(&host);
   PilotEditor& editor = PilotEditor::Instance();
   editor.CreatePictureSlots(PilotEditor::kSlotCount);

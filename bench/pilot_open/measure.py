@@ -34,6 +34,11 @@ split_s = statistics.median(float(v) for v in times["bare_split"])
 print(f"pilot_open_bare_split_ratio: {split_s / bare_s:.3f} x (target: none; the bare decoding "
       f"split over every core against serial, {split_s * 1000:.0f} ms: the bound of any "
       f"parallel open on this machine)")
+print(f"pilot_open_split_bound_ratio: {open_s / split_s:.3f} x (target: <= 1.1; the editor's "
+      f"open against that bound, medians)")
+first_s = float(times["first"][0])
+print(f"pilot_open_first_ratio: {first_s / open_s:.3f} x (target: <= 1.1; the process's first "
+      f"open, {first_s * 1000:.0f} ms, against the median of the later ones)")
 
 memory = values("memory", os.path.join(work, "pilot"), os.path.join(work, "warm"))
 base, peak, after = (int(memory[name][0]) / 1e6 for name in ("base", "peak", "after"))

@@ -4,7 +4,8 @@
 //                                         painted, interleaved with the bare serial decoding
 //                                         of DIR's files in the same process, RUNS times each,
 //                                         and that decoding split over the cores; prints
-//                                         "open", "bare" and "bare_split" SECONDS lines
+//                                         "open", "bare" and "bare_split" SECONDS lines, after
+//                                         a "first" line: the process's first open of DIR
 //   bench_pilot_open memory DIR WARM_DIR  after opening WARM_DIR (a small pilot: plugins and
 //                                         devices loaded), the open of DIR; prints "base",
 //                                         "peak" and "after" resident bytes, and "peak_reset
@@ -22,29 +23,14 @@
 #include <string>
 #include <thread>
 
-#include "app/application.h"
 #include "bench/common/bare_decoding.h"
-#include "bench/common/settle_and_time.h"
+#include "bench/common/editor_bench.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
-#include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 
 namespace {
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when missing.
-uint64_t StatusBytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, field.size() + 1, field + ":") == 0) {
-      return std::strtoull(line.c_str() + field.size() + 1, nullptr, 10) * 1024;
-    }
-  }
-  return 0;
-}
 
 // Linux >= 4.0: "5" sets the peak resident size back to the present one.
 bool ResetPeak() {
@@ -61,28 +47,8 @@ int Usage() {
   return 2;
 }
 
-class Bench {
+class Bench : public EditorBench {
  public:
-  bool Start() {
-    SetCurrentWindowSystem(&windows_);
-    SetModalHost(&modal_);
-    PilotEditor::Instance();
-    dialog_ = windows_.CreateDialogFromTemplate("MAINDLG", MainDlgProc);
-    if (!dialog_) return false;
-    StartSound(&dialog_->Self());
-    Settle();
-    return true;
-  }
-
-  ~Bench() {
-    if (dialog_) {
-      dialog_->Destroy();
-      Settle();
-    }
-    ShutdownFrame();
-    SetModalHost(nullptr);
-  }
-
   // The open command from the menu until painted, on an empty editor as at start-up; false
   // (after a message) when the slots do not hold the pilot's pictures and clips.
   bool Open(const std::filesystem::path& dir, int pictures, int clips, double* seconds) {
@@ -110,11 +76,6 @@ class Bench {
     }
     return true;
   }
-
- private:
-  QtWindowSystem windows_;
-  RecordingModalHost modal_;
-  std::unique_ptr<Dialog> dialog_;
 };
 
 }  // namespace
@@ -155,8 +116,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the split bare decoding did not decode every file\n");
         return 1;
       }
-      if (run >= 0)
+      if (run >= 0) {
         std::printf("open %.6f\nbare %.6f\nbare_split %.6f\n", open, bareSeconds, splitSeconds);
+      } else {
+        std::printf("first %.6f\n", open);
+      }
     }
   } else {
     if (!bench.Open(std::filesystem::absolute(argv[3]), 1, 1, nullptr)) return 1;

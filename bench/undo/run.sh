@@ -8,13 +8,9 @@ set -euo pipefail
 build="${1:?usage: run.sh BUILD_DIR}"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../common/build_missing.sh"
+source "$here/../common/full_pilot.sh"
 build_missing "$build" pilot_make_pilot bench_undo
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$build/bench/pilot/pilot_make_pilot" "$work/pilot"
-mkdir -p "$work/warm/pic" "$work/warm/ogg"
-cp "$work/pilot/pic/picture0.png" "$work/warm/pic/"
-cp "$work/pilot/ogg/voice0.ogg" "$work/warm/ogg/"
-printf 'LoadPic(0,\tpic/picture0.png);\r\n\r\n\r\nLoadOgg(0,\togg/voice0.ogg);\r\n\r\n\r\n' \
-  >"$work/warm/pilot.spt"
+make_full_pilot "$build" "$work"
 QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null python3 "$here/measure.py" "$build" "$work"

@@ -15,33 +15,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "app/application.h"
-#include "bench/common/settle_and_time.h"
+#include "bench/common/editor_bench.h"
 #include "editor/edit_history.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
-#include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 
 namespace {
 
 using namespace qt_test_driver;
-
-uint64_t StatusBytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, field.size() + 1, field + ":") == 0)
-      return std::strtoull(line.c_str() + field.size() + 1, nullptr, 10) * 1024;
-  }
-  return 0;
-}
 
 uint64_t TrimmedResident() {
   Settle();
@@ -49,28 +35,8 @@ uint64_t TrimmedResident() {
   return StatusBytes("VmRSS");
 }
 
-class Bench {
+class Bench : public EditorBench {
  public:
-  bool Start() {
-    SetCurrentWindowSystem(&windows_);
-    SetModalHost(&modal_);
-    PilotEditor::Instance();
-    dialog_ = windows_.CreateDialogFromTemplate("MAINDLG", MainDlgProc);
-    if (!dialog_) return false;
-    StartSound(&dialog_->Self());
-    Settle();
-    return true;
-  }
-
-  ~Bench() {
-    if (dialog_) {
-      dialog_->Destroy();
-      Settle();
-    }
-    ShutdownFrame();
-    SetModalHost(nullptr);
-  }
-
   bool Open(const std::filesystem::path& dir) {
     PilotEditor& editor = PilotEditor::Instance();
     auto folder = cp932::FromNativePath(dir.string());
@@ -137,11 +103,6 @@ class Bench {
     return PilotEditor::Instance().pictures[0].fileName == "picture1.png" &&
            PilotEditor::Instance().sounds[0].fileName == "voice1.ogg";
   }
-
- private:
-  QtWindowSystem windows_;
-  RecordingModalHost modal_;
-  std::unique_ptr<Dialog> dialog_;
 };
 
 }  // namespace

@@ -29,17 +29,29 @@ PixelBox::PixelBox(QWidget* parent, bool sunkenEdge) : QFrame(parent) {
 }
 
 void PixelBox::SetPixels(const uint32_t* argb, int width, int height, int stride) {
+  bool changed = false;
   if (!argb || width <= 0 || height <= 0 || stride < width) {
+    changed = !pixels_.isNull();
     pixels_ = QImage();
   } else {
-    QImage copy(width, height, QImage::Format_RGB32);
+    // The same frame presented again (an idle editor presents the same picture 60 times a
+    // second) is neither copied into fresh memory nor painted again.
+    if (pixels_.width() != width || pixels_.height() != height) {
+      pixels_ = QImage(width, height, QImage::Format_RGB32);
+      changed = true;
+    }
+    uchar* bits = pixels_.bits();
     for (int y = 0; y < height; ++y) {
       const uint32_t* from = argb + size_t(y) * size_t(stride);
-      auto* to = reinterpret_cast<uint32_t*>(copy.scanLine(y));
+      auto* to = reinterpret_cast<uint32_t*>(bits + size_t(y) * pixels_.bytesPerLine());
+      uint32_t differs = 0;  // a read-only pass first: an unchanged row dirties no memory
+      for (int x = 0; x < width; ++x) differs |= (from[x] | 0xFF000000u) ^ to[x];
+      if (!differs) continue;
       for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
+      changed = true;
     }
-    pixels_ = std::move(copy);
   }
+  if (!changed) return;
   // A present shows its picture at once, as a device's present does; painting later would
   // also leave the work outside the frame that made it.
   if (isVisible()) {

@@ -39,8 +39,12 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 std::string EditorProgram() { return PILOT_EDITOR; }
 
 EditorProcess::EditorProcess(const std::vector<std::string>& arguments,
+                             const std::map<std::string, std::string>& env)
+    : EditorProcess(EditorProgram(), arguments, env) {}
+
+EditorProcess::EditorProcess(const std::string& program, const std::vector<std::string>& arguments,
                              const std::map<std::string, std::string>& env) {
-  std::vector<std::string> argv{EditorProgram()};
+  std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp = Environment(env);
   posix_spawnattr_t attributes;

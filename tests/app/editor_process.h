@@ -13,6 +13,9 @@ class EditorProcess {
   // Starts the editor with arguments; env adds to (or replaces in) the test's environment.
   EditorProcess(const std::vector<std::string>& arguments,
                 const std::map<std::string, std::string>& env);
+  // The same for another program made on the editor's code.
+  EditorProcess(const std::string& program, const std::vector<std::string>& arguments,
+                const std::map<std::string, std::string>& env);
   // Ends whatever is left of the group at once.
   ~EditorProcess();
   EditorProcess(const EditorProcess&) = delete;

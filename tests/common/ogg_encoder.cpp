@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace fixtures {
@@ -11,8 +12,8 @@ std::vector<int16_t> Tone(int channels, int rate, int frames, double amplitude) 
   std::vector<int16_t> pcm(static_cast<size_t>(channels) * frames);
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
-      pcm[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(
-          std::lround(32767 * amplitude * std::sin(2 * M_PI * (330.0 + 110 * c) * i / rate)));
+      pcm[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(std::lround(
+          32767 * amplitude * std::sin(2 * std::numbers::pi * (330.0 + 110 * c) * i / rate)));
   return pcm;
 }
 

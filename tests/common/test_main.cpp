@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 
 #ifdef PILOT_TEST_QT_APPLICATION
 #include <QApplication>
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<QApplication> application;
   if (!listing) application = std::make_unique<QApplication>(argc, argv);
 #endif
-  RecordingModalHost host;
+  HeadlessModalHost host;
   ScopedModalHost guard(&host);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

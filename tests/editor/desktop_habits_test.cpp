@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -330,6 +331,9 @@ TEST_F(CommandLine, AnEndRequestOrAWindowGoneEndsTheEditorWithoutAsking) {
       {"native window destroyed", [](QWidget* window) { window->windowHandle()->destroy(); }},
   };
   for (const auto& c : cases) {
+    // Each run leaves its changes as a recovery copy, which the next start would offer.
+    fixtures::TempDir runState;
+    ASSERT_EQ(::setenv("XDG_STATE_HOME", runState.path().c_str(), 1), 0);
     ASSERT_TRUE(end_request::Catch());
     QtWindowSystem run;  // a loop of its own: the fixture's has its quit posted already
     SetCurrentWindowSystem(&run);

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <sstream>
 
+#include "editor/disk_watch.h"
+#include "editor/recovery_writer.h"
 #include "graphics/direct_graphics.h"
 #include "platform/cp932.h"
 #include "platform/window_system.h"
@@ -13,6 +16,7 @@
 void EditorTest::SetUp() {
   char cwd[PATH_MAX];
   startDirectory_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  ASSERT_EQ(::setenv("XDG_STATE_HOME", state.path().c_str(), 1), 0);
   modalScope_ = std::make_unique<ScopedModalHost>(&modal);
   SetCurrentWindowSystem(&windows);
   SoundManager::Instance().SetDeviceSystem(&sounds);
@@ -30,6 +34,9 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
+  editor.recovery.reset();
+  editor.diskWatch.reset();
+  editor.pilotFolder.clear();
   editor.ClearPilot();
   editor.previewPlaying = false;
   dialog.reset();
@@ -49,6 +56,7 @@ void EditorTest::TearDown() {
   SoundManager::Instance().SetDeviceSystem(nullptr);
   SetCurrentWindowSystem(nullptr);
   modalScope_.reset();
+  ::unsetenv("XDG_STATE_HOME");
   ASSERT_EQ(chdir(startDirectory_.c_str()), 0);
 }
 

@@ -1,6 +1,6 @@
 // The real editor window (MAINDLG through the Qt layer on the offscreen platform) over the
 // software graphics device and the recording sound system, with every modal thing answered
-// by a RecordingModalHost.
+// by a HeadlessModalHost.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include "graphics/device_system.h"
 #include "pilot/pilot_editor.h"
 #include "platform/dialog.h"
+#include "platform/headless_modal_host.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
-#include "platform/testing/recording_modal_host.h"
 #include "sound/testing/test_sound_device.h"
 #include "tests/pilot/fixtures.h"
 
@@ -59,10 +59,12 @@ class EditorTest : public ::testing::Test {
 
   PilotEditor& editor = PilotEditor::Instance();
   QtWindowSystem windows;
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   TestSoundSystem sounds;
   std::unique_ptr<Dialog> dialog;
   fixtures::TempDir folder;
+  // The user's state folder ($XDG_STATE_HOME), where recovery copies go.
+  fixtures::TempDir state;
 
  private:
   std::unique_ptr<ScopedModalHost> modalScope_;

@@ -66,10 +66,34 @@ TEST_F(Steps, DisplayTimeTyped) {
   ReplaceTextByTyping(*dialog, ids::kDisplayTime, "abc");
   EXPECT_EQ(StepAt(0).wait, 0);
   EXPECT_EQ(Line(ids::kStepList, 0), "[00]Wait=0 [pic=2]");
-  ReplaceTextByTyping(*dialog, ids::kDisplayTime, "70000");
-  EXPECT_EQ(StepAt(0).wait, 4464);
-  EXPECT_EQ(Line(ids::kStepList, 0), "[00]Wait=4464 [pic=2]");
   EXPECT_EQ(dialog->ListGetCurSel(ids::kStepList), 0);
+}
+
+// The box takes every time a step holds, and refuses one it would keep as another number:
+// the box shows the step's time again.
+TEST_F(Steps, DisplayTimeTheStepCannotHoldIsRefused) {
+  UseAnimation({AnimationStep{30, 2, -1}});
+  SelectListLine(*dialog, ids::kStepList, 0);
+  const struct {
+    const char* typed;
+    int16_t wait;
+    const char* shown;
+  } cases[] = {
+      {"32767", 32767, "32767"},    {"32768", 32767, "32767"},    {"70000", 32767, "32767"},
+      {"-32768", -32768, "-32768"}, {"-32769", -32768, "-32768"}, {"12", 12, "12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ReplaceTextByTyping(*dialog, ids::kDisplayTime, c.typed);
+    EXPECT_EQ(StepAt(0).wait, c.wait);
+    EXPECT_EQ(Text(ids::kDisplayTime), c.shown);
+    EXPECT_EQ(Line(ids::kStepList, 0), "[00]Wait=" + std::to_string(c.wait) + " [pic=2]");
+  }
+  // Typing a digit too many leaves what was there.
+  ReplaceTextByTyping(*dialog, ids::kDisplayTime, "4000");
+  TypeText(*dialog, ids::kDisplayTime, "0");
+  EXPECT_EQ(StepAt(0).wait, 4000);
+  EXPECT_EQ(Text(ids::kDisplayTime), "4000");
 }
 
 TEST_F(Steps, CombosAndTheNoSoundButton) {

@@ -8,10 +8,10 @@
 #include "app/frame/message_loop.h"
 #include "app/frame/system_manager.h"
 #include "graphics/direct_graphics.h"
-#include "graphics/testing/memory_window.h"
+#include "graphics/offscreen_window.h"
 #include "graphics/testing/test_device.h"
 #include "platform/end_request.h"
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 #include "platform/window_system.h"
 #include "resources/texts.h"
 #include "sound/sound_manager.h"
@@ -94,7 +94,7 @@ TEST_F(Frame, SleepsForTheRestOfSixteenMilliseconds) {
 }
 
 TEST_F(Frame, NoTickWhileTheDeviceStaysLost) {
-  MemoryWindow window(200, 150);
+  OffscreenWindow window(200, 150);
   ASSERT_EQ(graphics.InitDevice(&window, 200, 150), 1);
   TimedScene* scene = UseScene(3);
   graphics.deviceLost = 1;
@@ -169,11 +169,11 @@ class WitnessScene : public Scene {
 };
 
 TEST_F(Frame, ShutdownDestroysTheSceneFirstThenGraphicsThenSound) {
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   ScopedModalHost scope(&modal);
   TestSoundSystem sounds;
   SoundManager::Instance().SetDeviceSystem(&sounds);
-  MemoryWindow window(200, 150);
+  OffscreenWindow window(200, 150);
   ASSERT_EQ(graphics.InitDevice(&window, 200, 150), 1);
   StartSound(&window);
   ASSERT_NE(SoundManager::Instance().Device(), nullptr);
@@ -191,12 +191,12 @@ TEST_F(Frame, ShutdownDestroysTheSceneFirstThenGraphicsThenSound) {
 }
 
 TEST_F(Frame, WithoutASoundDeviceTheTwoMessagesShowOnceAndTheEditorGoesOn) {
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   ScopedModalHost scope(&modal);
   TestSoundSystem sounds;
   sounds.Fail("CreateDevice");
   SoundManager::Instance().SetDeviceSystem(&sounds);
-  MemoryWindow window(200, 150);
+  OffscreenWindow window(200, 150);
   StartSound(&window);
   ASSERT_EQ(modal.messages.size(), 2u);
   EXPECT_EQ(modal.messages[0].caption, texts::T().soundError);

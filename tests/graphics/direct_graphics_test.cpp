@@ -4,7 +4,7 @@
 
 #include "fixtures.h"
 #include "graphics/sprite.h"
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 #include "resources/texts.h"
 
 namespace {
@@ -63,12 +63,12 @@ class InitDeviceTest : public ::testing::Test {
     DirectGraphics::Instance().SetDeviceSystem(nullptr);
   }
   TestDeviceSystem system;
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   ScopedModalHost modalScope{&modal};
 };
 
 TEST_F(InitDeviceTest, CreatesAWindowedDeviceOnTheFittedWindow) {
-  MemoryWindow window(50, 40, 8, 27);  // borders and caption: 8 x 27
+  OffscreenWindow window(50, 40, 8, 27);  // borders and caption: 8 x 27
   DirectGraphics& g = DirectGraphics::Instance();
   g.deviceLost = 1;
   ASSERT_EQ(g.InitDevice(&window, 200, 150), 1);
@@ -114,7 +114,7 @@ TEST_F(InitDeviceTest, TriesHardwareThenSoftwareVertexProcessingThenReference) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.results.size());
-    MemoryWindow window(200, 150);
+    OffscreenWindow window(200, 150);
     system.attempts.clear();
     system.createResults.assign(c.results.begin(), c.results.end());
     modal.messages.clear();
@@ -146,7 +146,7 @@ TEST_F(InitDeviceTest, TriesHardwareThenSoftwareVertexProcessingThenReference) {
 }
 
 TEST_F(InitDeviceTest, NoFactoryOrDisplayModeFailsSilently) {
-  MemoryWindow window(200, 150);
+  OffscreenWindow window(200, 150);
   DirectGraphics& g = DirectGraphics::Instance();
   system.refuseFactory = true;
   EXPECT_EQ(g.InitDevice(&window, 200, 150), 0);
@@ -162,7 +162,7 @@ TEST_F(InitDeviceTest, NoFactoryOrDisplayModeFailsSilently) {
 TEST_F(InitDeviceTest, SoftwareSystemNeedsNoDisplayAndRefusesNoWindow) {
   DirectGraphics& g = DirectGraphics::Instance();
   g.SetDeviceSystem(nullptr);
-  MemoryWindow window(10, 10);
+  OffscreenWindow window(10, 10);
   ASSERT_EQ(g.InitDevice(&window, 200, 150), 1);
   EXPECT_EQ(g.device->TestCooperativeLevel(), DeviceResult::Ok);
   EXPECT_EQ(g.InitDevice(nullptr, 200, 150), 0);  // no window to take the back buffer from
@@ -170,7 +170,7 @@ TEST_F(InitDeviceTest, SoftwareSystemNeedsNoDisplayAndRefusesNoWindow) {
 }
 
 TEST_F(InitDeviceTest, WithoutASpriteBatcherTheDeviceStillComesUp) {
-  MemoryWindow window(200, 150);
+  OffscreenWindow window(200, 150);
   DirectGraphics& g = DirectGraphics::Instance();
   system.createSpriteResult = DeviceResult::OutOfMemory;
   ASSERT_EQ(g.InitDevice(&window, 200, 150), 1);
@@ -190,7 +190,7 @@ TEST(FitClientArea, KeepsTheTopLeftAndSizesTheClientArea) {
     int frameWidth, frameHeight, outerWidth, outerHeight;
   };
   for (const Case& c : {Case{0, 0, 200, 150}, Case{8, 27, 208, 177}}) {
-    MemoryWindow window(10, 10, c.frameWidth, c.frameHeight);
+    OffscreenWindow window(10, 10, c.frameWidth, c.frameHeight);
     window.MoveWindow(5, 7, 10 + c.frameWidth, 10 + c.frameHeight);
     DirectGraphics::Instance().FitClientArea(&window, 200, 150);
     const Rect outer = window.GetWindowRect();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "graphics/direct_graphics.h"
-#include "graphics/testing/memory_window.h"
+#include "graphics/offscreen_window.h"
 #include "graphics/testing/test_device.h"
 
 // A width x height ARGB32 picture whose pixel (x, y) is colour(x, y) (0xAARRGGBB).
@@ -39,6 +39,6 @@ class GraphicsTest : public ::testing::Test {
   TestDevice& Device() { return *static_cast<TestDevice*>(DirectGraphics::Instance().device); }
 
   TestDeviceSystem system;
-  MemoryWindow previewWindow{200, 150};
+  OffscreenWindow previewWindow{200, 150};
   PictureFolder pictures;
 };

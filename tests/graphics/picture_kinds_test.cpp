@@ -155,8 +155,10 @@ bool WritePng(const std::string& path, Kind kind, int bitDepth, bool interlaced)
 }
 
 // A JPEG of one colour in the colour space given (JCS_GRAYSCALE, JCS_RGB or JCS_CMYK with
-// Adobe's inverted samples, as image programs write them).
-bool WriteJpeg(const std::string& path, J_COLOR_SPACE space, const std::vector<int>& samples) {
+// Adobe's inverted samples, as image programs write them), stored as stored (JCS_YCCK for ink
+// stored as YCCK), progressive when asked.
+bool WriteJpeg(const std::string& path, J_COLOR_SPACE space, const std::vector<int>& samples,
+               J_COLOR_SPACE stored, bool progressive) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   jpeg_compress_struct cinfo;
@@ -170,6 +172,8 @@ bool WriteJpeg(const std::string& path, J_COLOR_SPACE space, const std::vector<i
   cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 100, TRUE);
+  if (stored != space) jpeg_set_colorspace(&cinfo, stored);
+  if (progressive) jpeg_simple_progression(&cinfo);
   std::vector<JSAMPLE> row;
   for (int x = 0; x < kWidth; ++x)
     for (int s : samples) row.push_back(JSAMPLE(s));
@@ -264,19 +268,25 @@ TEST_F(PictureKinds, EveryJpegColourSpaceShowsItsColourOpaque) {
     J_COLOR_SPACE space;
     std::vector<int> samples;
     uint32_t expected;
+    J_COLOR_SPACE stored;
+    bool progressive;
   };
   // CMYK ink (0, 200, 200, 55) is stored inverted: red 255 * 200 / 255, green and blue
   // 55 * 200 / 255.
   const Case cases[] = {
-      {"grey", JCS_GRAYSCALE, {180}, 0xFFB4B4B4},
-      {"RGB", JCS_RGB, {200, 40, 90}, 0xFFC8285A},
-      {"CMYK", JCS_CMYK, {255, 55, 55, 200}, 0xFFC82B2B},
+      {"grey", JCS_GRAYSCALE, {180}, 0xFFB4B4B4, JCS_GRAYSCALE, false},
+      {"RGB", JCS_RGB, {200, 40, 90}, 0xFFC8285A, JCS_YCbCr, false},
+      {"CMYK", JCS_CMYK, {255, 55, 55, 200}, 0xFFC82B2B, JCS_CMYK, false},
+      {"YCCK", JCS_CMYK, {255, 55, 55, 200}, 0xFFC82B2B, JCS_YCCK, false},
+      {"grey, progressive", JCS_GRAYSCALE, {180}, 0xFFB4B4B4, JCS_GRAYSCALE, true},
+      {"RGB, progressive", JCS_RGB, {200, 40, 90}, 0xFFC8285A, JCS_YCbCr, true},
+      {"CMYK, progressive", JCS_CMYK, {255, 55, 55, 200}, 0xFFC82B2B, JCS_CMYK, true},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = pictures.Path("kind" + std::to_string(n++) + ".jpg");
-    ASSERT_TRUE(WriteJpeg(path, c.space, c.samples));
+    ASSERT_TRUE(WriteJpeg(path, c.space, c.samples, c.stored, c.progressive));
     Sprite sprite;
     ASSERT_EQ(sprite.LoadPicture(path), 1);
     EXPECT_EQ(sprite.imageInfo.Format, TextureFormat::X8R8G8B8);

@@ -119,8 +119,8 @@ TEST_F(SoftwareDeviceTest, PresentScalesTheBackBufferToTheTarget) {
   const Rect left{0, 0, 100, 150}, right{100, 0, 200, 150};
   ASSERT_EQ(device->Clear(1, &left, ClearFlags::Target, 0xFFFF0000, 1, 0), DeviceResult::Ok);
   ASSERT_EQ(device->Clear(1, &right, ClearFlags::Target, 0x000000FF, 1, 0), DeviceResult::Ok);
-  MemoryWindow step(100, 75, 2, 2);  // with a one-pixel edge: the client area counts
-  MemoryWindow same(200, 150);
+  OffscreenWindow step(100, 75, 2, 2);  // with a one-pixel edge: the client area counts
+  OffscreenWindow same(200, 150);
   ASSERT_EQ(device->Present(&step), DeviceResult::Ok);
   ASSERT_EQ(device->Present(&same), DeviceResult::Ok);
   const QImage& half = step.Shown();

@@ -1,7 +1,7 @@
 // The pilot model: defaults, reset, slot tables, step sequences, file names and file bytes.
 #include "files/path.h"
 #include "graphics/direct_graphics.h"
-#include "graphics/testing/memory_window.h"
+#include "graphics/offscreen_window.h"
 #include "pilot/pilot_data.h"
 #include "tests/pilot/pilot_test.h"
 
@@ -130,7 +130,7 @@ namespace {
 // release without them.
 TEST_F(SlotTest, SlotsReleaseAfterTheDevicesAreGone) {
   ASSERT_TRUE(fixtures::MakePicture(dir / "p.png", 30, 20));
-  MemoryWindow window(200, 150);
+  OffscreenWindow window(200, 150);
   ASSERT_EQ(DirectGraphics::Instance().InitDevice(&window, 200, 150), 1);
   {
     auto picture = std::make_unique<PictureEntry>();

@@ -9,7 +9,7 @@
 
 #include "files/current_folder.h"
 #include "graphics/direct_graphics.h"
-#include "graphics/testing/memory_window.h"
+#include "graphics/offscreen_window.h"
 #include "pilot/decode_pool.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/script_reader.h"
@@ -147,7 +147,7 @@ class ParallelOpenTest : public PilotTest {
   }
 
  private:
-  MemoryWindow window_{200, 150};
+  OffscreenWindow window_{200, 150};
 };
 
 TEST_F(ParallelOpenTest, WorkersLeaveWhatAOneByOneReadLeaves) {

@@ -69,6 +69,63 @@ class FaultyFolderOps : public FolderOps {
   int changes_ = 0;
 };
 
+// Another process that holds the save lock on a folder until it is let go or killed (a lock
+// taken in this process would be inherited by any later fork and never let go).
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& folder) {
+    int held[2];
+    if (::pipe(held) != 0 || ::pipe(release_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(release_[1]);
+      FolderHandle parent;
+      FolderLock lock;
+      if (!FolderOps::Native().OpenFolder(folder, parent, nullptr) ||
+          lock.Acquire(parent, std::chrono::milliseconds(0)) != FolderLock::Result::Held ||
+          ::write(held[1], "x", 1) != 1)
+        ::_exit(1);
+      char end;
+      ::_exit(::read(release_[0], &end, 1) == 0 ? 0 : 1);
+    }
+    ::close(held[1]);
+    char x;
+    holding_ = pid_ > 0 && ::read(held[0], &x, 1) == 1;
+    ::close(held[0]);
+    ::close(release_[0]);
+  }
+  ~LockHolder() {
+    Kill();
+    if (release_[1] >= 0) ::close(release_[1]);
+  }
+  bool Holding() const { return holding_; }
+  // A process forked after this one must drop its copy of the release end, or the holder
+  // never sees the end of it.
+  void CloseInForkedChild() { ::close(release_[1]); }
+  // Lets go of the lock; true when the holder ended as it should.
+  bool Release() {
+    ::close(release_[1]);
+    release_[1] = -1;
+    int status = 0;
+    bool ended = ::waitpid(pid_, &status, 0) == pid_;
+    pid_ = -1;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+  bool holding_ = false;
+};
+
 class PilotFolderTest : public PilotTest {
  protected:
   std::string Folder(const std::string& name) const { return dir / name; }
@@ -436,41 +493,20 @@ TEST_F(PilotFolderTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
 
 TEST_F(PilotFolderTest, ASecondSaveWaitsForTheFirst) {
   FillPilot("new");
-  // The first save is a process that holds the lock until told to end (a lock taken here
-  // would be inherited by the second's fork and never let go).
-  int held[2], release[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  pid_t first = ::fork();
-  ASSERT_GE(first, 0);
-  if (first == 0) {
-    ::close(release[1]);
-    FolderHandle parent;
-    FolderLock lock;
-    if (!FolderOps::Native().OpenFolder(dir.path(), parent, nullptr) ||
-        lock.Acquire(parent, std::chrono::milliseconds(0)) != FolderLock::Result::Held ||
-        ::write(held[1], "x", 1) != 1)
-      ::_exit(1);
-    char end;
-    ::_exit(::read(release[0], &end, 1) == 0 ? 0 : 1);
-  }
-  char x;
-  ASSERT_EQ(::read(held[0], &x, 1), 1);
+  LockHolder first(dir.path());
+  ASSERT_TRUE(first.Holding());
   pid_t second = ::fork();
   ASSERT_GE(second, 0);
   if (second == 0) {
-    ::close(release[1]);
+    first.CloseInForkedChild();
     ::_exit(SavePilot(dir.path()).Succeeded() ? 0 : 1);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fixtures::Exists(Folder("K")));
-  ::close(release[1]);
-  for (pid_t child : {first, second}) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  for (int fd : {held[0], held[1], release[0]}) ::close(fd);
+  EXPECT_TRUE(first.Release());
+  int status = 0;
+  ASSERT_EQ(::waitpid(second, &status, 0), second);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/base.png"), "base new");
   EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"K"});
 }
@@ -694,24 +730,8 @@ TEST_F(SymbolicLinkTest, NothingIsWrittenBeyondALink) {
 
 TEST_F(PilotFolderTest, AHeldLockIsWaitedForWithoutFreezingThenReported) {
   FillPilot("new");
-  int held[2], release[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    ::close(release[1]);
-    FolderHandle parent;
-    FolderLock lock;
-    if (!FolderOps::Native().OpenFolder(dir.path(), parent, nullptr) ||
-        lock.Acquire(parent, std::chrono::milliseconds(0)) != FolderLock::Result::Held ||
-        ::write(held[1], "x", 1) != 1)
-      ::_exit(1);
-    char end;
-    ::_exit(::read(release[0], &end, 1) == 0 ? 0 : 1);
-  }
-  char x;
-  ASSERT_EQ(::read(held[0], &x, 1), 1);
+  LockHolder holder(dir.path());
+  ASSERT_TRUE(holder.Holding());
   SaveWait wait;
   wait.limit = std::chrono::milliseconds(300);
   int waited = 0;
@@ -727,9 +747,7 @@ TEST_F(PilotFolderTest, AHeldLockIsWaitedForWithoutFreezingThenReported) {
   EXPECT_EQ(modal.messages[0].caption, texts::T().error);
 
   // A holder that ends, however it ends, lets go: nothing of the lock stays behind.
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
-  for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
+  holder.Kill();
   EXPECT_TRUE(SavePilot(dir.path(), wait).Succeeded());
   EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"K"});
 }

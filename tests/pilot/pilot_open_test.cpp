@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "graphics/direct_graphics.h"
-#include "graphics/testing/memory_window.h"
+#include "graphics/offscreen_window.h"
 #include "pilot/pilot_folder.h"
 #include "tests/pilot/pilot_test.h"
 
@@ -40,7 +40,7 @@ class PilotOpenTest : public PilotTest {
   }
 
  private:
-  MemoryWindow window_{200, 150};
+  OffscreenWindow window_{200, 150};
 };
 
 // A FIFO opened the ordinary way waits for a writer for ever; each file the open reads is

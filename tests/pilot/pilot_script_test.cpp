@@ -288,12 +288,12 @@ TEST_F(PilotScriptTest, StatementsAreToldWithTheirPlaces) {
     size_t messages;
   };
   struct Recorder : ScriptObserver {
-    explicit Recorder(const RecordingModalHost& host) : modal(host) {}
+    explicit Recorder(const HeadlessModalHost& host) : modal(host) {}
     void StatementRead(const ScriptStatement& s) override {
       told.push_back({s.kind, s.place.line, s.place.column, s.value, s.animation, s.step,
                       s.path ? s.path : "", modal.messages.size()});
     }
-    const RecordingModalHost& modal;
+    const HeadlessModalHost& modal;
     std::vector<Told> told;
   } recorder(modal);
   // The lone LF belongs to the comment: it ends no line.
@@ -305,10 +305,10 @@ TEST_F(PilotScriptTest, StatementsAreToldWithTheirPlaces) {
   ASSERT_TRUE(reader.ReadPilotScript("pilot.spt"));
   using K = ScriptStatement::Kind;
   const std::vector<std::tuple<K, int, int, int, int, int>> expected = {
-      {K::LoadPic, 2, 1, 0, -1, -1},  {K::Animation, 2, 24, 12, -1, -1},
-      {K::Animation, 3, 2, 2, 2, -1}, {K::Step, 4, 3, 5, 2, 0},
-      {K::ChangePic, 4, 6, 3, 2, 0},  {K::PlayOgg, 4, 19, 4, 2, 0},
-      {K::Unknown, 5, 1, 0, -1, -1},
+      {K::Comment, 1, 1, 0, -1, -1},     {K::LoadPic, 2, 1, 0, -1, -1},
+      {K::Animation, 2, 24, 12, -1, -1}, {K::Animation, 3, 2, 2, 2, -1},
+      {K::Step, 4, 3, 5, 2, 0},          {K::ChangePic, 4, 6, 3, 2, 0},
+      {K::PlayOgg, 4, 19, 4, 2, 0},      {K::Unknown, 5, 1, 0, -1, -1},
   };
   ASSERT_EQ(recorder.told.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -316,10 +316,58 @@ TEST_F(PilotScriptTest, StatementsAreToldWithTheirPlaces) {
     EXPECT_EQ(std::make_tuple(t.kind, t.line, t.column, t.value, t.animation, t.step), expected[i])
         << i;
   }
-  EXPECT_EQ(recorder.told[0].path, "pic/" + L("ａ") + ".png");
+  EXPECT_EQ(recorder.told[1].path, "pic/" + L("ａ") + ".png");
   // Each statement is told after its messages were shown.
-  EXPECT_EQ(recorder.told[1].messages, 1u);
-  EXPECT_EQ(recorder.told[6].messages, 2u);
+  EXPECT_EQ(recorder.told[2].messages, 1u);
+  EXPECT_EQ(recorder.told[7].messages, 2u);
+}
+
+// The reader tells what went wrong in each statement, as it read it, whether or not it
+// showed a message.
+TEST_F(PilotScriptTest, StatementsAreToldWithTheirProblems) {
+  using P = ScriptProblem;
+  struct Row {
+    std::string script;  // its last statement is the one looked at
+    std::vector<P> problems;
+  } rows[] = {
+      {"Animation(0)#5;ChangePic(1);", {}},
+      {"Bogus", {P::UnknownStatement}},
+      {"Animation(10)", {P::BadAnimationNumber}},
+      {"Animation(10)#5;", {P::Ignored}},
+      {"Animation(10)ChangePic(1);", {P::Ignored}},
+      {"Animation(3)ChangePic(1);", {P::Ignored}},
+      {"Animation(3)PlayOgg(1);", {P::Ignored}},
+      {"LoadPic(50,\ta.png);", {P::Ignored}},
+      {"LoadOgg(-1,\ta.ogg);", {P::Ignored}},
+      {"Animation(0)#32767;", {}},
+      {"Animation(0)#-32768;", {}},
+      {"Animation(0)#32768;", {P::WaitOutOfRange}},
+      {"Animation(0)#-32769;", {P::WaitOutOfRange}},
+      {"Animation(0)#" + L("３０") + ";", {P::FullWidthDigit}},
+      {"Animation(0)#7" + L("５") + ";", {P::FullWidthDigit}},
+      {"Animation(0)#" + L("－５") + ";", {P::FullWidthDigit}},
+      {"Animation(" + L("１") + ")", {P::FullWidthDigit}},
+      {"Animation(0)#" + L("３２７６８") + ";", {P::FullWidthDigit}},
+      {"Animation(0)#5;ChangePic(@int[300]);", {P::BadVariableNumber}},
+      {"'" + L("あ") + "\r\n", {}},
+      {"'\xE3\x81\x82\r\nLoadPic(0,\ta.png);\r\n", {P::CommentTakesNextLine}},
+  };
+  struct Last : ScriptObserver {
+    void StatementRead(const ScriptStatement& s) override { problems = s.problems; }
+    ScriptProblems problems;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.script);
+    editor().ClearPilot();
+    Last last;
+    fixtures::WriteFile(dir / "pilot.spt", row.script);
+    ScriptReader reader;
+    reader.observer = &last;
+    ASSERT_TRUE(reader.ReadPilotScript("pilot.spt"));
+    ScriptProblems expected;
+    for (P p : row.problems) expected.set(static_cast<size_t>(p));
+    EXPECT_EQ(last.problems, expected);
+  }
 }
 
 }  // namespace

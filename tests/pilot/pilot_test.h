@@ -12,7 +12,7 @@
 
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 #include "tests/pilot/fixtures.h"
 
 class PilotTest : public ::testing::Test {
@@ -53,7 +53,7 @@ class PilotTest : public ::testing::Test {
   static std::string Native(const std::string& path) { return *cp932::ToNativePath(path); }
 
   fixtures::TempDir dir;
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   ScopedModalHost modalGuard{&modal};
 
  private:

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 #include "resources/texts.h"
 
 namespace {
@@ -21,7 +21,7 @@ struct GetIntCase {
 
 class TokenizerTest : public ::testing::Test {
  protected:
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   ScopedModalHost guard{&modal};
   ScriptReader reader;
 

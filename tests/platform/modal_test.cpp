@@ -3,12 +3,12 @@
 
 #include <climits>
 
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 
 namespace {
 
 TEST(Modal, RecordingHostAnswersAndRecords) {
-  RecordingModalHost host;
+  HeadlessModalHost host;
   ScopedModalHost scope(&host);
   host.messageAnswers.push_back(MbResult::No);
   EXPECT_EQ(ShowMessage(nullptr, "q", "c", MbButtons::YesNo, MbIcon::Question), MbResult::No);
@@ -19,7 +19,7 @@ TEST(Modal, RecordingHostAnswersAndRecords) {
 }
 
 TEST(Modal, OpenFileDialogGivesTheChoiceOrNothing) {
-  RecordingModalHost host;
+  HeadlessModalHost host;
   ScopedModalHost scope(&host);
   host.openAnswers.push_back(OpenFileChoice{"/tmp", {"a.png", "b.png"}});
   host.openAnswers.push_back(std::nullopt);

@@ -1,4 +1,5 @@
 // MAINDLG as laid out: pixel sizes from dialog units, controls by id, boxes, menu, icon.
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMainWindow>
@@ -142,6 +143,27 @@ TEST_F(DialogTest, PixelBoxShowsTheImageOpaqueAndExactlyAsGiven) {
     EXPECT_EQ(shown.pixel(x, y), 0xFF000000u | (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0x40)
         << x << "," << y;
   }
+
+  // The same picture presented again is not painted again; a change of one pixel anywhere
+  // is shown.
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      paints += event->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  driver::ItemWidget(*dialog, 1022)->installEventFilter(&counter);
+  box->ShowPixels(pixels.data(), w, h, stride);
+  Settle();
+  EXPECT_EQ(counter.paints, 0);
+  for (auto [x, y] : {std::pair{0, 0}, {197, 147}, {100, 70}}) {
+    pixels[size_t(y) * stride + x] = 0x00123456;
+    box->ShowPixels(pixels.data(), w, h, stride);
+    Settle();
+    EXPECT_EQ(driver::GrabClient(*dialog, 1022).pixel(x, y), 0xFF123456u) << x << "," << y;
+  }
+  EXPECT_GE(counter.paints, 3);
 }
 
 TEST_F(DialogTest, MenuCommandsArriveWithTheirIdAndCodeZero) {

@@ -1,8 +1,13 @@
 #include "sound/ogg_decoder.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+// after windows.h
+#include <psapi.h>
+#else
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -10,11 +15,25 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/address_space.h"
 #include "platform/cp932.h"
 #include "sound/sound_budget.h"
 #include "tests/sound/ogg_fixtures.h"
 
 namespace {
+
+// The process's largest resident size so far, in KiB.
+long PeakResidentKiB() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters = {};
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+#endif
+}
 
 using fixtures::EncodeOgg;
 using fixtures::Tone;
@@ -167,7 +186,8 @@ TEST_F(DecodeOgg, NotOggVorbisFailsAndClosesTheFile) {
 TEST_F(DecodeOgg, PathIsCodePage932WithBackslashSeparators) {
   // "ソ" ends in the byte 0x5C, which is no separator; the single-byte backslash is.
   const std::string folder = cp932::Literal("ソ声");
-  std::filesystem::create_directory(*cp932::ToNativePath(dir.path() + "/" + folder));
+  std::filesystem::create_directory(
+      fixtures::Utf8Path(*cp932::ToNativePath(dir.path() + "/" + folder)));
   fixtures::WriteFile(
       *cp932::ToNativePath(dir.path() + "/" + folder + "/" + cp932::Literal("音.ogg")),
       EncodeOgg(1, 8000, Tone(1, 8000, 8000)));
@@ -210,18 +230,16 @@ TEST_F(DecodeOgg, ClaimedLengthBeyondTheDataTakesOnlyTheDecodedSize) {
   EXPECT_GT(ov_time_total(&check, -1), 3 * 3600 - 1.0);
   ov_clear(&check);
 
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
+  const long before = PeakResidentKiB();
   const auto clip = DecodeOggFile(path);
-  rusage after{};
-  getrusage(RUSAGE_SELF, &after);
+  const long after = PeakResidentKiB();
   ASSERT_TRUE(clip);
   // Without an honest end the last block is not trimmed: a little more than the tone.
   EXPECT_GE(clip->total, tone.size() * 2);
   EXPECT_LT(clip->total, tone.size() * 2 + 16384);
   EXPECT_LT(RelativeError(*clip, tone, tone.size()), 0.01);
   EXPECT_LE(clip->HeldBytes(), 46 + clip->total + 4096);
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);  // kB: far below the claim
+  EXPECT_LT(after - before, 16 * 1024);  // far below the claim
   ExpectSameFacts(ogg, clip);
 }
 
@@ -275,10 +293,18 @@ TEST_F(DecodeOgg, MovingTheClipOutGivesItsPagesBack) {
   EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), moved.begin()));
   EXPECT_EQ(moved[clip->total], 0xEE);  // no more than the PCM
   // Every whole page of the block is given back; only the last, partly copied page may stay.
-  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t page = address_space::PageSize();
   const size_t released = (46 + clip->total) / page * page;
+#ifdef _WIN32
+  // Windows takes the pages away: no longer committed, they cannot even be read.
+  MEMORY_BASIC_INFORMATION region;
+  ASSERT_NE(::VirtualQuery(clip->bytes.get(), &region, sizeof region), 0u);
+  EXPECT_EQ(region.State, static_cast<DWORD>(MEM_RESERVE));
+  EXPECT_GE(region.RegionSize, released);
+#else
   EXPECT_TRUE(std::all_of(clip->bytes.get(), clip->bytes.get() + released,
                           [](uint8_t b) { return b == 0; }));
+#endif
 }
 
 TEST(WaveSource, ReadCopiesFromTheStartAtMostTheSize) {

@@ -1,7 +1,13 @@
 #include "tests/sound/ogg_fixtures.h"
 
 #include <vorbis/vorbisenc.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,16 +29,25 @@ std::vector<size_t> PageOffsets(const std::string& ogg) {
   return offsets;
 }
 
+std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::string WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary)
+  std::ofstream(Utf8Path(path), std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sound-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
+  // A name no other test process picks: this process's id and a count of its own folders.
+  static std::atomic<int> made{0};
+  const std::string name =
+      "sound-test-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(made.fetch_add(1));
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(path);
+  if (!std::filesystem::create_directory(path)) throw std::runtime_error("temporary folder");
+  path_ = path.string();
 }
 
 TempDir::~TempDir() {
@@ -40,6 +55,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+#ifdef _WIN32
+int OpenDescriptors() {
+  DWORD count = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &count);
+  return static_cast<int>(count);
+}
+
+long CurrentProcessId() { return static_cast<long>(::GetCurrentProcessId()); }
+#else
 int OpenDescriptors() {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -48,5 +72,8 @@ int OpenDescriptors() {
   }
   return count;
 }
+
+long CurrentProcessId() { return static_cast<long>(::getpid()); }
+#endif
 
 }  // namespace fixtures

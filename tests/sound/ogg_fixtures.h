@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,9 @@ class TempDir {
 
 // Number of file descriptors this process holds.
 int OpenDescriptors();
+// A UTF-8 path (the system's form on POSIX systems) as the standard library's path: on
+// Windows a narrow string would be read in the ANSI code page.
+std::filesystem::path Utf8Path(const std::string& utf8);
+long CurrentProcessId();
 
 }  // namespace fixtures

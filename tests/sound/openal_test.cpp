@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 #include "platform/window.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
@@ -31,9 +31,22 @@ class OpenAlTest : public ::testing::Test {
     manager.Shutdown();
     manager.SetDeviceSystem(nullptr);
   }
+  // The loopback device started, group 0 at full volume.
+  void StartLoopback() {
+    manager.SetDeviceSystem(&loopback);
+    ASSERT_TRUE(manager.Init(&owner));
+    manager.SetVolume(0, 100);  // volume 0
+  }
+  // dir/clip.ogg: a tone of `frames` frames at the loopback device's own rate.
+  std::string WriteTone(int channels, int frames) {
+    const int rate = OpenAlSoundSystem::kLoopbackRate;
+    return fixtures::WriteFile(
+        dir.File("clip.ogg"),
+        fixtures::EncodeOgg(channels, rate, fixtures::Tone(channels, rate, frames)));
+  }
   SoundManager& manager = SoundManager::Instance();
   OpenAlSoundSystem loopback{OpenAlSoundSystem::Output::Loopback};
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   ScopedModalHost scopedModal{&modal};
   FakeWindow owner;
   fixtures::TempDir dir;
@@ -68,16 +81,12 @@ Level Measure(const std::vector<float>& rendered, int channel, const ClipImage& 
 }
 
 TEST_F(OpenAlTest, LoopbackPlaysTheClipAtFullLevelAndTwentyDecibelsDown) {
-  manager.SetDeviceSystem(&loopback);
-  ASSERT_TRUE(manager.Init(&owner));
-  manager.SetVolume(0, 100);  // volume 0
-  manager.SetVolume(1, 1);    // volume -2000
+  ASSERT_NO_FATAL_FAILURE(StartLoopback());
+  manager.SetVolume(1, 1);  // volume -2000
   const int rate = OpenAlSoundSystem::kLoopbackRate;
   for (int channels : {1, 2}) {
     SCOPED_TRACE(channels);
-    const std::string path = fixtures::WriteFile(
-        dir.File("clip.ogg"),
-        fixtures::EncodeOgg(channels, rate, fixtures::Tone(channels, rate, rate / 4)));
+    const std::string path = WriteTone(channels, rate / 4);
     const auto clip = DecodeOggFile(path);
     ASSERT_TRUE(clip);
     // One copy: the second play comes from a duplicate sharing the first buffer's data.
@@ -107,12 +116,9 @@ TEST_F(OpenAlTest, LoopbackPlaysTheClipAtFullLevelAndTwentyDecibelsDown) {
 // Stop keeps the position: a buffer played again without moving it goes on where it was,
 // while a voice's play always starts from the beginning.
 TEST_F(OpenAlTest, StopKeepsThePositionAndPlayStartsOver) {
-  manager.SetDeviceSystem(&loopback);
-  ASSERT_TRUE(manager.Init(&owner));
-  manager.SetVolume(0, 100);
+  ASSERT_NO_FATAL_FAILURE(StartLoopback());
   const int rate = OpenAlSoundSystem::kLoopbackRate;
-  const std::string path = fixtures::WriteFile(
-      dir.File("clip.ogg"), fixtures::EncodeOgg(2, rate, fixtures::Tone(2, rate, rate / 2)));
+  const std::string path = WriteTone(2, rate / 2);
   const auto clip = DecodeOggFile(path);
   ASSERT_TRUE(clip);
   ASSERT_TRUE(voice.LoadOggFile(path, false, 0));
@@ -150,22 +156,17 @@ TEST_F(OpenAlTest, StopKeepsThePositionAndPlayStartsOver) {
 // lives only from a Lock to its Unlock. A buffer locked again starts from silence outside what
 // is written.
 TEST_F(OpenAlTest, TheSamplesAreHeldOnceByOpenAlAndStagedOnlyWhileLocked) {
-  manager.SetDeviceSystem(&loopback);
-  ASSERT_TRUE(manager.Init(&owner));
-  manager.SetVolume(0, 100);
+  ASSERT_NO_FATAL_FAILURE(StartLoopback());
   const int rate = OpenAlSoundSystem::kLoopbackRate;
   for (int channels : {1, 2}) {
     SCOPED_TRACE(channels);
-    const std::string path = fixtures::WriteFile(
-        dir.File("clip.ogg"),
-        fixtures::EncodeOgg(channels, rate, fixtures::Tone(channels, rate, rate / 4)));
+    const std::string path = WriteTone(channels, rate / 4);
     ASSERT_TRUE(voice.LoadOggFile(path, false, 1));
     EXPECT_EQ(loopback.StagedBytes(), 0u);
     voice.Release();
   }
 
-  const std::string path = fixtures::WriteFile(
-      dir.File("clip.ogg"), fixtures::EncodeOgg(2, rate, fixtures::Tone(2, rate, 8192)));
+  const std::string path = WriteTone(2, 8192);
   const auto clip = DecodeOggFile(path);
   ASSERT_TRUE(clip);
   ASSERT_TRUE(voice.LoadOggFile(path, false, 0));

@@ -1,12 +1,14 @@
 #include "sound/voice.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 #include "platform/window.h"
 #include "resources/texts.h"
 #include "sound/ogg_decoder.h"
@@ -66,7 +68,7 @@ class SoundTest : public ::testing::Test {
 
   SoundManager& manager = SoundManager::Instance();
   TestSoundSystem system;
-  RecordingModalHost modal;
+  HeadlessModalHost modal;
   ScopedModalHost scopedModal{&modal};
   FakeWindow owner;
   Voice voice;
@@ -342,7 +344,8 @@ TEST_F(SoundTest, ClipsHoldTheirBudgetInTheVoiceAndARefusedOneFailsAsAnUnmadeBuf
   EXPECT_TRUE(voice.reservations.empty());
 }
 
-// Notices opens of one file.
+#ifndef _WIN32
+// Notices opens of one file (inotify: Linux only; Windows has no such notice of opens).
 class OpenWatch {
  public:
   explicit OpenWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK)) {
@@ -367,6 +370,7 @@ class OpenWatch {
  private:
   int fd_;
 };
+#endif
 
 TEST_F(SoundTest, LoadOggFileDecodesFillsAndFreesTheClip) {
   fixtures::TempDir dir;
@@ -375,9 +379,13 @@ TEST_F(SoundTest, LoadOggFileDecodesFillsAndFreesTheClip) {
       fixtures::WriteFile(dir.File("voice.ogg"), fixtures::EncodeOgg(2, 22050, pcm));
   const auto expected = DecodeOggFile(path);
   ASSERT_TRUE(expected);
+#ifndef _WIN32
   OpenWatch watch(path);
   ASSERT_TRUE(voice.LoadOggFile(path, false, 0));
   EXPECT_EQ(watch.Events(), (std::vector<std::string>{"open", "close"}));
+#else
+  ASSERT_TRUE(voice.LoadOggFile(path, false, 0));
+#endif
   EXPECT_EQ(system.log.front(),
             "device.CreateSoundBuffer(0x58080, 20000, 2ch 22050Hz 16bit) -> b2");
   const std::vector<uint8_t> filled(expected->bytes.get() + 46,
@@ -402,9 +410,13 @@ TEST_F(SoundTest, LoadOggFileDecodesFillsAndFreesTheClip) {
 
   // Without a device the file is not even opened.
   manager.Shutdown();
+#ifndef _WIN32
   watch.Events();
+#endif
   EXPECT_FALSE(voice.LoadOggFile(path, false, 0));
+#ifndef _WIN32
   EXPECT_EQ(watch.Events(), std::vector<std::string>{});
+#endif
   voice.Release();  // its buffers went with the device
   ASSERT_TRUE(manager.Init(&owner));
 }

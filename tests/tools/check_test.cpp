@@ -4,8 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "tests/common/tool_run.h"
 #include "tests/pilot/fixtures.h"
@@ -97,6 +100,30 @@ const Case kCases[] = {
      0, 0, -1, "3.txt"},
     {"empty-animation", "LoadPic(0,\tpic/a.png);\r\nAnimation(2)\r\nAnimation(3)\r\n#1;\r\n",
      nullptr, false, 2, 1, -1, nullptr},
+    // what the reader drops or changes without a word
+    {"statement-ignored", "LoadPic(0,\tpic/a.png);\r\nLoadPic(50,\tpic/a.png);\r\n", nullptr, false,
+     2, 1, -1, nullptr},
+    {"statement-ignored", "LoadPic(0,\tpic/a.png);LoadOgg(-1,\togg/v.ogg);\r\n", nullptr, false, 1,
+     23, -1, nullptr},
+    {"statement-ignored", "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\nChangePic(0);#10;\r\n",
+     nullptr, false, 3, 1, -1, nullptr},
+    {"statement-ignored",
+     "LoadPic(0,\tpic/a.png);LoadOgg(1,\togg/v.ogg);\r\nAnimation(4)\r\n PlayOgg(1);#10;\r\n",
+     nullptr, false, 3, 2, -1, nullptr},
+    {"wait-out-of-range", "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#10;\r\n#32768;\r\n", nullptr,
+     false, 4, 1, -1, nullptr},
+    {"wait-out-of-range", "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#10; #-32769;\r\n", nullptr,
+     false, 3, 6, -1, nullptr},
+    // ３０ and １ typed full-width read as 0
+    {"full-width-digit", "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#\x82\x52\x82\x4f;\r\n",
+     nullptr, false, 3, 1, -1, nullptr},
+    {"full-width-digit", "LoadPic(0,\tpic/a.png);\r\nAnimation(\x82\x50)#1;\r\n", nullptr, false, 2,
+     1, -1, nullptr},
+    // the comment "あ" saved as UTF-8: its last byte 0x82 takes the CR, and the LoadPic after it
+    // is never read (slot 1 stays empty, which nothing uses)
+    {"comment-takes-next-line",
+     "'\xE3\x81\x82\r\nLoadPic(1,\tpic/gone.png);\r\nLoadPic(0,\tpic/a.png);\r\n", nullptr, false,
+     1, 1, -1, nullptr},
 };
 
 TEST_F(Check, EachKindIsFoundWithItsPlace) {
@@ -108,7 +135,9 @@ TEST_F(Check, EachKindIsFoundWithItsPlace) {
     ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
     EXPECT_EQ(run.status, c.error ? 1 : 0) << run.out << run.err;
     QJsonArray problems = Problems(run);
-    ASSERT_EQ(problems.size(), 1) << run.out;
+    // A row that fails goes on to the next, so that one run shows every row that fails.
+    EXPECT_EQ(problems.size(), 1) << run.out;
+    if (problems.size() != 1) continue;
     QJsonObject problem = problems[0].toObject();
     EXPECT_EQ(problem["kind"].toString().toStdString(), c.kind);
     EXPECT_EQ(problem["severity"].toString(), c.error ? "error" : "warning");
@@ -148,12 +177,67 @@ TEST_F(Check, HumanOutputHasTheFormCompilersUse) {
                 "/3.txt: warning: message over 255 bytes; the editor and the game cut it\n");
 }
 
+// Places are where the reader is: every CR LF ends a line, also one whose CR a comment's last
+// byte took; a stop on the LF of a CR LF (the closing parenthesis the reader skipped was the
+// CR) is on the line that CR LF ends.
+TEST_F(Check, PlacesFollowTheReader) {
+  struct Expected {
+    const char* kind;
+    int line, column;
+  };
+  struct Row {
+    const char* what;
+    std::string script;
+    std::vector<Expected> problems;
+  } rows[] = {
+      {"after a comment saved as UTF-8",
+       "LoadPic(0,\tpic/a.png);\r\n'\xE3\x81\x82\r\nLoadPic(1,\tpic/a.png);\r\n"
+       "LoadPic(2,\tpic/gone.png);\r\nAnimation(0)\r\n#1; ChangePic(7);\r\n",
+       {{"comment-takes-next-line", 2, 1}, {"file-missing", 4, 1}, {"step-picture-empty", 6, 5}}},
+      {"at the LF of a CR LF",
+       "LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#1;ChangePic(0\r\n#2;\r\n",
+       {{"script-stopped", 3, 16}}},
+      {"after double-byte characters",
+       "LoadPic(0,\tpic/a.png); '\x83\x5c\x83\x5c\r\nLoadPic(3,\tpic/\x82\x60.png); "
+       "LoadPic(4,\tpic/gone.png);\r\n",
+       {{"file-missing", 2, 1}, {"file-missing", 2, 24}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(dir / "p");
+    const std::string p = MakePilot(row.script);
+    ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
+    QJsonArray problems = Problems(run);
+    EXPECT_EQ(problems.size(), static_cast<qsizetype>(row.problems.size())) << run.out;
+    if (problems.size() != static_cast<qsizetype>(row.problems.size())) continue;
+    for (size_t i = 0; i < row.problems.size(); ++i) {
+      QJsonObject problem = problems[static_cast<qsizetype>(i)].toObject();
+      EXPECT_EQ(problem["kind"].toString().toStdString(), row.problems[i].kind) << i;
+      EXPECT_EQ(problem["line"].toInt(0), row.problems[i].line) << i;
+      EXPECT_EQ(problem["column"].toInt(0), row.problems[i].column) << i;
+    }
+  }
+}
+
+// One file may fill several slots: a picture shown by two slots, a clip played by two.
+TEST_F(Check, AFileSharedByTwoSlotsIsNoProblem) {
+  const std::string p = MakePilot(
+      "LoadPic(0,\tpic/a.png);\r\nLoadPic(1,\tpic/a.png);\r\nLoadOgg(10,\togg/v.ogg);\r\n"
+      "LoadOgg(11,\togg/v.ogg);\r\nAnimation(0)\r\n#5; ChangePic(1);PlayOgg(11);\r\n");
+  ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Problems(run).size(), 0) << run.out;
+}
+
 TEST_F(Check, TheExamplePilotIsClean) {
   ToolRun run = RunTool(std::string("check ") + Quote(SAMPLE_PILOT));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   run = RunTool(std::string("check --json ") + Quote(SAMPLE_PILOT));
-  EXPECT_EQ(run.out, "{\"problems\":[]}\n");
+  const std::string version = RunTool("--version").out.substr(std::string("pilot-tool ").size());
+  EXPECT_EQ(run.out, "{\"tool\":\"pilot-tool\",\"version\":\"" +
+                         version.substr(0, version.size() - 1) +
+                         "\",\"formatVersion\":1,\"problems\":[]}\n");
 }
 
 TEST_F(Check, AScriptThatCannotBeOpenedIsStatusTwo) {
@@ -161,6 +245,88 @@ TEST_F(Check, AScriptThatCannotBeOpenedIsStatusTwo) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(run.err.empty());
+}
+
+// The fixed message, then what the system said, as dump says it.
+TEST_F(Check, AMissingScriptIsToldWithTheSystemsReason) {
+  const std::string p = MakePilot("LoadPic(0,\tpic/a.png);\r\n");
+  const std::string script = p + "/gone.spt";
+  for (const char* command : {"check ", "dump "}) {
+    ToolRun run = RunTool(command + Quote(script));
+    EXPECT_EQ(run.status, 2) << command;
+    EXPECT_EQ(run.err,
+              "pilot-tool: cannot open the script " + script + ": " + std::strerror(ENOENT) + "\n")
+        << command;
+  }
+}
+
+// Several pilots, each a script or a folder (its pilot.spt, found whatever its letter case):
+// each problem names its own script, and the status is the worst of them.
+TEST_F(Check, SeveralPilotsEndWithTheWorstStatus) {
+  const std::string clean = MakePilot("LoadPic(0,\tpic/a.png);\r\n");
+  fs::rename(clean, dir / "clean");
+  fs::rename(dir / "clean/pilot.spt", dir / "clean/Pilot.SPT");
+  const std::string broken = MakePilot("LoadPic(1,\tpic/gone.png);\r\n");
+  const std::string missing = dir / "none";
+  fs::create_directories(missing);
+  struct Row {
+    std::vector<std::string> pilots;
+    int status;
+    std::string out;
+  } rows[] = {
+      {{"clean"}, 0, ""},
+      {{"clean/"}, 0, ""},
+      {{"clean", "p/pilot.spt"}, 1, "p/pilot.spt:1:1: error: file not found: pic/gone.png\n"},
+      {{"p", "clean"}, 1, "p/pilot.spt:1:1: error: file not found: pic/gone.png\n"},
+      {{"none", "p", "clean"}, 2, "p/pilot.spt:1:1: error: file not found: pic/gone.png\n"},
+      {{"clean", "none"}, 2, ""},
+  };
+  for (const Row& row : rows) {
+    std::string arguments = "check";
+    for (const std::string& pilot : row.pilots) arguments += " " + Quote(pilot);
+    SCOPED_TRACE(arguments);
+    ToolRun run = RunTool(arguments, dir.path());
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    const bool missingNamed = run.err.find("none/pilot.spt: ") != std::string::npos;
+    EXPECT_EQ(missingNamed, row.status == 2) << run.err;
+  }
+  // The JSON document holds them all, each naming its script.
+  ToolRun run = RunTool("check --format=json p clean/Pilot.SPT", dir.path());
+  QJsonArray problems = Problems(run);
+  ASSERT_EQ(problems.size(), 1) << run.out;
+  EXPECT_EQ(problems[0].toObject()["script"].toString(), "p/pilot.spt");
+}
+
+// Options may be joined to their value, and "--" ends them: a pilot folder may be called
+// "-p", and after "--" an option's name is a pilot's.
+TEST_F(Check, OptionsTakeJoinedValuesAndEndAtTwoDashes) {
+  MakePilot("LoadPic(1,\tpic/gone.png);\r\n");
+  fs::rename(dir / "p", dir / "-p");
+  const ToolRun json = RunTool("check --json -- -p", dir.path());
+  EXPECT_EQ(json.status, 1) << json.err;
+  EXPECT_EQ(Problems(json).size(), 1) << json.out;
+  const std::string text = "-p/pilot.spt:1:1: error: file not found: pic/gone.png\n";
+  struct Row {
+    const char* arguments;
+    int status;
+    std::string out;
+  } rows[] = {
+      {"check --format=json -- -p", 1, json.out},
+      {"check --format json -- -p", 1, json.out},
+      {"check --json --format=json -- -p", 1, json.out},
+      {"check --format=text -- -p", 1, text},
+      {"check -- -p --json", 2, text},  // no pilot "--json"
+      {"check -p", 2, ""},
+      {"check --json=yes -- -p", 2, ""},
+      {"check --format=yaml -- -p", 2, ""},
+      {"check --json --format=sarif -- -p", 2, ""},
+  };
+  for (const Row& row : rows) {
+    const ToolRun run = RunTool(row.arguments, dir.path());
+    EXPECT_EQ(run.status, row.status) << row.arguments << run.err;
+    EXPECT_EQ(run.out, row.out) << row.arguments;
+  }
 }
 
 }  // namespace

@@ -29,12 +29,28 @@ TEST(ToolConventions, VersionIsPrinted) {
 }
 
 TEST(ToolConventions, WrongUsageGoesToStandardErrorWithStatusTwo) {
-  for (const char* arguments :
-       {"", "frobnicate", "--frobnicate", "check", "check a.spt --yaml", "check a.spt b.spt",
-        "render a.spt -o x.png", "render a.spt --picture 1 --animation 2 -o x.png",
-        "render a.spt --picture 50 -o x.png", "render a.spt --animation 10 -o x.png",
-        "render a.spt --animation 1 -o x.gif", "render a.spt --animation 1 --frame 3 -o x.webm",
-        "render a.spt --picture 1 -o x.webm", "dump", "dump a.spt --fast", "save a.spt"}) {
+  for (const char* arguments : {"",
+                                "frobnicate",
+                                "--frobnicate",
+                                "check",
+                                "check a.spt --yaml",
+                                "check --format=yaml a.spt",
+                                "check --json=1 a.spt",
+                                "check a.spt --format",
+                                "render a.spt --animation=1 -o x.gif",
+                                "render a.spt --picture=1 -o",
+                                "render a.spt --picture=x -o x.png",
+                                "dump a.spt b.spt",
+                                "render a.spt -o x.png",
+                                "render a.spt --picture 1 --animation 2 -o x.png",
+                                "render a.spt --picture 50 -o x.png",
+                                "render a.spt --animation 10 -o x.png",
+                                "render a.spt --animation 1 -o x.gif",
+                                "render a.spt --animation 1 --frame 3 -o x.webm",
+                                "render a.spt --picture 1 -o x.webm",
+                                "dump",
+                                "dump a.spt --fast",
+                                "save a.spt"}) {
     ToolRun run = RunTool(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_TRUE(run.out.empty()) << arguments;

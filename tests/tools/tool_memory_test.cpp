@@ -88,18 +88,17 @@ TEST(ToolMemory, CheckJudgesClipsFromTheirFactsWithinTheBudget) {
   budget.SetLimit(200000);
   budget.ResetPeak();
 
-  SlotFile::factsWithoutDevices = true;  // as RunCheck sets it
   {
     ToolSession session;
-    PilotCheck check(&session.host.messages);
-    ASSERT_TRUE(session.Open(p + "/pilot.spt", &check));
+    PilotCheck check;
+    ASSERT_TRUE(session.Open(p + "/pilot.spt", &check, SlotDecode::Facts));  // as RunCheck opens
     check.Finish();
     int overBudget = 0;
     for (const CheckProblem& problem : check.problems) {
-      EXPECT_NE(problem.kind, "clip-undecodable") << problem.text;
-      if (problem.kind != "clip-over-budget") continue;
+      EXPECT_NE(problem.kind, CheckKind::ClipUndecodable) << problem.text;
+      if (problem.kind != CheckKind::ClipOverBudget) continue;
       ++overBudget;
-      EXPECT_TRUE(problem.error);
+      EXPECT_TRUE(IsError(problem.kind));
       EXPECT_EQ(problem.line, 2);
       EXPECT_EQ(problem.slot, 1);
       EXPECT_EQ(problem.file, "ogg/large.ogg");

@@ -6,12 +6,14 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "tests/common/tool_run.h"
 #include "tests/pilot/fixtures.h"
+#include "tests/tools/eight_voices.h"
 
 namespace {
 
@@ -84,6 +86,19 @@ double Rms(const std::vector<float>& samples, size_t from, size_t to) {
   return std::sqrt(sum / double(to - from));
 }
 
+// One 16 ms frame of 48 kHz audio.
+constexpr size_t kFrameSamples = 768;
+
+// The voice of the step that begins in frame 20 starts in that frame, not merely near it: the
+// first sample at half the tone's amplitude (reached 1/12 of a period after its start, well
+// above the codec's noise and pre-echo) lies within the frame's 768 samples.
+void ExpectOnsetInItsFrame(const ReadBack& back) {
+  size_t onset = 0;
+  while (onset < back.left.size() && std::fabs(back.left[onset]) < 0.2f) ++onset;
+  EXPECT_GE(onset, 20 * kFrameSamples);
+  EXPECT_LT(onset, 21 * kFrameSamples);
+}
+
 class VideoExport : public ::testing::Test {
  protected:
   // Two steps: 20 frames of picture 0 in silence, then 30 frames of picture 1 with a 0.3 s
@@ -121,11 +136,7 @@ TEST_F(VideoExport, WebmHoldsTheFramesAndTheVoiceAtItsStep) {
   EXPECT_NEAR(back.duration, kLength, kFrame);
   ASSERT_EQ(back.rate, 48000);
 
-  // Onset: the first sample clearly above the codec's noise.
-  size_t onset = 0;
-  while (onset < back.left.size() && std::fabs(back.left[onset]) < 0.05f) ++onset;
-  ASSERT_LT(onset, back.left.size());
-  EXPECT_NEAR(onset / 48000.0, kOnset, 0.020);
+  ExpectOnsetInItsFrame(back);
 
   // Level over the middle of the clip, against the clip's own.
   const double rms =
@@ -143,6 +154,36 @@ TEST_F(VideoExport, Mp4UsesH264AndAac) {
   EXPECT_EQ(back.audioCodec, "aac");
   EXPECT_EQ(back.videoFrames, 50);
   EXPECT_NEAR(back.duration, kLength, kFrame);
+  ExpectOnsetInItsFrame(back);
+}
+
+// Eight voices of a 0.4 tone started in one frame pass full scale 3.2 times over: both formats
+// carry the same clipped mix, at the same level, instead of each encoder overloading its own
+// way.
+TEST_F(VideoExport, EightVoicesTogetherSoundTheSameInEveryFormat) {
+  const std::string p = dir / "eight";
+  MakeEightVoices(p);
+  ASSERT_FALSE(HasFailure());
+
+  double level[2] = {};
+  const char* outs[2] = {"eight.webm", "eight.mp4"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(outs[i]);
+    const std::string out = dir / outs[i];
+    ToolRun run = RunTool("render " + Quote(p + "/pilot.spt") + " --animation 0 -o " + Quote(out));
+    ASSERT_EQ(run.status, 0) << run.err;
+    ReadBack back = Read(out);
+    const size_t from = 10 * kFrameSamples + 4800, to = from + 14400;  // 0.1 s to 0.4 s in
+    ASSERT_GT(back.left.size(), to);
+    float peak = 0;
+    for (size_t s = from; s < to; ++s) peak = std::max(peak, std::fabs(back.left[s]));
+    level[i] = Rms(back.left, from, to);
+    // A sine clipped at full scale is nearly a square wave: its level is near full scale, and
+    // a lossy codec's ringing overshoots it a little.
+    EXPECT_LT(peak, 1.3f);
+    EXPECT_NEAR(20 * std::log10(level[i]), 0.0, 1.5) << level[i];
+  }
+  EXPECT_NEAR(20 * std::log10(level[0] / level[1]), 0.0, 0.5) << level[0] << " " << level[1];
 }
 
 TEST_F(VideoExport, AnAnimationWithoutFramesWritesNothing) {

@@ -1,5 +1,5 @@
-// The modal host of tests and command-line tools: records what it was shown and answers
-// from queues, never asking a person.
+// The modal host of pilot-tool, which runs with nobody to answer: it records what it was shown
+// and answers from queues. Tests drive the editor's boxes through it too.
 #pragma once
 
 #include <deque>
@@ -9,10 +9,9 @@
 
 #include "platform/modal.h"
 
-// A host that records what it was shown and answers from queues: the test double and the
-// host of command-line tools. Message boxes answer the queued result, else Ok (Yes for
-// yes/no); dialogs answer the queued choice, else cancel.
-class RecordingModalHost : public ModalHost {
+// Message boxes answer the queued result, else Ok (Yes for yes/no); dialogs answer the
+// queued choice, else cancel.
+class HeadlessModalHost : public ModalHost {
  public:
   struct Shown {
     Window* owner;

@@ -1,16 +1,17 @@
 // A window that exists only in memory: settable outer and client sizes, and the last image
-// shown in it. Tests and command-line tools put devices on it.
+// shown in it: where pilot-tool draws the editor's boxes with no display. Tests put devices on
+// it too.
 #pragma once
 
 #include <QImage>
 
 #include "platform/window.h"
 
-class MemoryWindow : public Window {
+class OffscreenWindow : public Window {
  public:
   // A window at (0, 0) whose client area is clientWidth x clientHeight and whose outer
   // rectangle is frameWidth and frameHeight larger (borders and caption together).
-  MemoryWindow(int clientWidth, int clientHeight, int frameWidth = 0, int frameHeight = 0);
+  OffscreenWindow(int clientWidth, int clientHeight, int frameWidth = 0, int frameHeight = 0);
 
   Rect GetWindowRect() const override { return outer_; }
   Rect GetClientRect() const override;

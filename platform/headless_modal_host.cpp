@@ -1,8 +1,7 @@
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 
-MbResult RecordingModalHost::MessageBox(Window* owner, const std::string& text,
-                                        const std::string& caption, MbButtons buttons,
-                                        MbIcon icon) {
+MbResult HeadlessModalHost::MessageBox(Window* owner, const std::string& text,
+                                       const std::string& caption, MbButtons buttons, MbIcon icon) {
   messages.push_back({owner, text, caption, buttons, icon});
   if (!messageAnswers.empty()) {
     MbResult r = messageAnswers.front();
@@ -12,7 +11,7 @@ MbResult RecordingModalHost::MessageBox(Window* owner, const std::string& text,
   return buttons == MbButtons::YesNo ? MbResult::Yes : MbResult::Ok;
 }
 
-std::optional<OpenFileChoice> RecordingModalHost::OpenFiles(const OpenFileRequest& request) {
+std::optional<OpenFileChoice> HeadlessModalHost::OpenFiles(const OpenFileRequest& request) {
   openRequests.push_back(request);
   if (openAnswers.empty()) return std::nullopt;
   auto r = openAnswers.front();
@@ -20,8 +19,8 @@ std::optional<OpenFileChoice> RecordingModalHost::OpenFiles(const OpenFileReques
   return r;
 }
 
-std::optional<std::string> RecordingModalHost::PickFolder(Window*, const std::string& title,
-                                                          const std::string& startFolder) {
+std::optional<std::string> HeadlessModalHost::PickFolder(Window*, const std::string& title,
+                                                         const std::string& startFolder) {
   folderTitles.push_back(title);
   folderStarts.push_back(startFolder);
   if (folderAnswers.empty()) return std::nullopt;

@@ -1,0 +1,66 @@
+// Keeps the recovery copy of the pilot being edited (pilot/recovery_store.h) on a worker
+// thread: the window hands over each new state and goes on at once; the worker writes the
+// latest one a short delay after the first change it has not written yet, so a burst of
+// edits makes one write, and never more than one pilot is on disk for this editor.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "pilot/pilot_snapshot.h"
+#include "pilot/recovery_store.h"
+
+class RecoveryWriter {
+ public:
+  // How long after a change its copy is written at the latest, apart from the write itself.
+  static constexpr std::chrono::milliseconds kDelay{2'000};
+
+  explicit RecoveryWriter(std::unique_ptr<RecoveryFolder> folder);
+  // Stops the worker after what it is writing; the folder stays as it is.
+  ~RecoveryWriter();
+  RecoveryWriter(const RecoveryWriter&) = delete;
+  RecoveryWriter& operator=(const RecoveryWriter&) = delete;
+
+  void SetDelay(std::chrono::milliseconds delay);
+  // The pilot to keep, as the version-th state of the editor (a version already kept or
+  // being kept changes nothing); origin: the folder it came from.
+  void Keep(uint64_t version, const PilotSnapshot& pilot, const std::string& origin);
+  // No copy is wanted any more (the pilot was saved, or its changes discarded).
+  void Drop();
+  // Returns once what was asked is on disk; a write still waiting for its delay is made now.
+  void Flush();
+  // At a clean end: the copy and the folder are removed, and the worker stops.
+  void Close();
+
+  const std::string& FolderPath() const { return path_; }
+  // Copies written so far (tests, benchmarks).
+  uint64_t Writes() const;
+
+ private:
+  void Run(std::stop_token stop);
+
+  mutable std::mutex mutex_;
+  std::condition_variable_any changed_;
+  std::unique_ptr<RecoveryFolder> folder_;
+  const std::string path_;
+  std::chrono::milliseconds delay_ = kDelay;
+  struct Wanted {
+    PilotSnapshot pilot;
+    RecoveryInfo info;
+  };
+  std::optional<Wanted> pending_;
+  std::chrono::steady_clock::time_point due_;
+  uint64_t version_ = 0;  // the state last handed over; 0: none
+  bool removeWanted_ = false;
+  bool onDisk_ = false;  // a copy is in the folder (or being written)
+  bool busy_ = false;
+  uint64_t writes_ = 0;
+  std::jthread worker_;  // last: it starts once everything above is made
+};

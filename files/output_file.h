@@ -1,0 +1,40 @@
+// A file the user names for a program's output (pilot-tool's renders): written whole or not at
+// all. The bytes go to a temporary file beside the target, which replaces the target in one
+// rename once it is complete and flushed; a failure or an interrupted program removes it, so a
+// good file is never replaced by a cut one. Paths are native: an output is no pilot file and
+// may have any name the system allows.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  // Discards what was not committed.
+  ~OutputFile() { Discard(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Refuses a target that exists and is not a regular file (a FIFO, a folder, a device, a
+  // symbolic link), which a rename would replace or an open could wait on; then creates the
+  // temporary file, empty. False with *reason for people.
+  bool Begin(const std::string& nativeTarget, std::string* reason);
+  // Appends bytes to the temporary file.
+  bool Write(const void* data, size_t size, std::string* reason);
+  // The temporary file, for a writer that opens it by its name (and closes it before Commit):
+  // ".NAME.PID-N.tmp.SUFFIX" beside the target NAME.SUFFIX, so it has the target's suffix.
+  const std::string& TemporaryPath() const { return temporary_; }
+  // Flushes the temporary file to disk and renames it over the target.
+  bool Commit(std::string* reason);
+  // Removes the temporary file, if any is left.
+  void Discard();
+
+ private:
+  std::string target_, temporary_;
+  int descriptor_ = -1;
+};
+
+// Begin, Write and Commit in one: the whole file from bytes in memory.
+bool WriteOutputFile(const std::string& nativeTarget, const void* data, size_t size,
+                     std::string* reason);

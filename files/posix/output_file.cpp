@@ -1,0 +1,109 @@
+#include "files/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "files/posix/native.h"
+
+namespace {
+
+bool Failed(std::string* reason, int error = errno) {
+  if (reason) *reason = posix::ErrnoText(error);
+  return false;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool OutputFile::Begin(const std::string& nativeTarget, std::string* reason) {
+  Discard();
+  struct stat st;
+  if (::lstat(nativeTarget.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      if (reason) *reason = "not a regular file";
+      return false;
+    }
+  } else if (errno != ENOENT) {
+    return Failed(reason);
+  }
+  // Beside the target, so that the rename stays on one file system; hidden, and named after
+  // the target so that a leftover of a killed program says whose it was; ending in the
+  // target's suffix, for writers that choose the format by it.
+  const size_t slash = nativeTarget.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : nativeTarget.substr(0, slash + 1);
+  const std::string name =
+      slash == std::string::npos ? nativeTarget : nativeTarget.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  const std::string suffix = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
+                            std::to_string(attempt) + ".tmp" + suffix;
+    const int fd =
+        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      target_ = nativeTarget;
+      temporary_ = std::move(candidate);
+      descriptor_ = fd;
+      return true;
+    }
+    if (errno != EEXIST) return Failed(reason);
+  }
+  return Failed(reason, EEXIST);
+}
+
+bool OutputFile::Write(const void* data, size_t size, std::string* reason) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(descriptor_, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return Failed(reason, written < 0 ? errno : ENOSPC);
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool OutputFile::Commit(std::string* reason) {
+  if (temporary_.empty()) return Failed(reason, EBADF);
+  // The writer that opened it by name may have replaced what the descriptor sees: flush by
+  // name.
+  const int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  bool flushed = fd >= 0 && ::fsync(fd) == 0;
+  int error = errno;
+  if (fd >= 0) ::close(fd);
+  // close reports late write errors of some file systems (NFS) too.
+  if (::close(descriptor_) != 0 && flushed) {
+    flushed = false;
+    error = errno;
+  }
+  descriptor_ = -1;
+  if (!flushed || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (flushed) error = errno;
+    Discard();
+    return Failed(reason, error);
+  }
+  temporary_.clear();
+  // The new name itself is on disk once its folder is.
+  const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
+}
+
+void OutputFile::Discard() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}

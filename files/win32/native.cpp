@@ -1,0 +1,67 @@
+#include "files/win32/native.h"
+
+#include "platform/cp932.h"
+#include "platform/wide_text.h"
+
+namespace win32 {
+
+std::optional<std::wstring> WidePath(const std::string& path) {
+  auto native = cp932::ToNativePath(path);
+  if (!native) return std::nullopt;
+  auto wide = wide_text::FromUtf8(*native);
+  if (!wide) return std::nullopt;
+  for (wchar_t& c : *wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return wide;
+}
+
+std::optional<std::string> PathFromWide(std::wstring_view wide) {
+  auto utf8 = wide_text::ToUtf8(wide);
+  if (!utf8) return std::nullopt;
+  // No Windows name holds a backslash: each one separates folders.
+  for (char& c : *utf8) {
+    if (c == '\\') c = '/';
+  }
+  return cp932::FromNativePath(*utf8);
+}
+
+std::optional<std::wstring> LongAbsolutePath(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  const wchar_t* from = path.empty() ? L"." : path.c_str();
+  DWORD size = ::GetFullPathNameW(from, 0, nullptr, nullptr);
+  if (size == 0) return std::nullopt;
+  std::wstring full(size, L'\0');
+  size = ::GetFullPathNameW(from, size, full.data(), nullptr);
+  if (size == 0 || size >= full.size()) return std::nullopt;
+  full.resize(size);
+  while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+std::string ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::optional<std::string> said;
+  if (length > 0) said = wide_text::ToUtf8(std::wstring_view(text, length));
+  if (text) ::LocalFree(text);
+  if (!said || said->empty()) return "system error " + std::to_string(error);
+  while (!said->empty() && (said->back() == '\n' || said->back() == '\r' || said->back() == '.'))
+    said->pop_back();
+  return *said;
+}
+
+HANDLE OpenFolderHandle(const std::wstring& path, bool noReparse) {
+  // Backup semantics: the only way to open a folder. No FILE_SHARE_DELETE: nobody renames or
+  // removes the folder (or a folder above it) while it is open.
+  return ::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | (noReparse ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
+                       nullptr);
+}
+
+}  // namespace win32

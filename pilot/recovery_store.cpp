@@ -1,0 +1,158 @@
+#include "pilot/recovery_store.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "files/file_set.h"
+#include "files/path.h"
+#include "pilot/pilot_snapshot.h"
+#include "platform/cp932.h"
+
+namespace {
+
+constexpr size_t kInfoLimit = 64 * 1024;
+// Editors starting at once wait this long for each other's look at the root.
+constexpr std::chrono::milliseconds kRootWait{5'000};
+
+std::string PathOf(const std::string& folder, const std::string& name) {
+  return folder + "/" + name;
+}
+
+// Opens the folder at path, making it and the missing folders above it.
+bool OpenOrMake(FolderOps& ops, const std::string& path, FolderHandle& folder) {
+  if (ops.OpenFolder(path, folder, nullptr)) return true;
+  const std::string parentPath = FolderFromPath(path);
+  const std::string name = FileNameFromPath(path);
+  if (parentPath.empty() || parentPath == path || name.empty()) return false;
+  FolderHandle parent;
+  if (!OpenOrMake(ops, parentPath, parent)) return false;
+  return ops.OpenSubfolder(parent, name, true, folder, nullptr, nullptr);
+}
+
+std::string InfoBytes(const RecoveryInfo& info) {
+  return info.origin + "\n" + std::to_string(info.writtenAt) + "\n";
+}
+
+std::optional<RecoveryInfo> ParseInfo(const std::string& bytes) {
+  const size_t first = bytes.find('\n');
+  if (first == std::string::npos) return std::nullopt;
+  RecoveryInfo info;
+  info.origin = bytes.substr(0, first);
+  info.writtenAt = std::strtoll(bytes.c_str() + first + 1, nullptr, 10);
+  return info;
+}
+
+void RemoveAllIn(FolderOps& ops, const FolderHandle& folder) {
+  for (const std::string& name : ops.ListFolder(folder)) {
+    if (ops.KindOf(folder, name) == EntryKind::Folder) {
+      FolderHandle inner;
+      if (ops.OpenSubfolder(folder, name, false, inner, nullptr, nullptr)) RemoveAllIn(ops, inner);
+      ops.RemoveFolderIfEmpty(folder, name);
+    } else {
+      ops.RemoveFile(folder, name, nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+std::string RecoveryFolder::ScriptPath() const { return PathOf(path_, "pilot.spt"); }
+
+std::optional<RecoveryInfo> RecoveryFolder::Info() const {
+  std::string bytes;
+  if (!folder_.IsOpen() ||
+      !FolderOps::Native().ReadSmallFile(folder_, kInfoName, kInfoLimit, bytes))
+    return std::nullopt;
+  return ParseInfo(bytes);
+}
+
+SaveResult RecoveryFolder::Write(const PilotSnapshot& pilot, const RecoveryInfo& info) {
+  return WritePilotFolder(pilot, FolderOps::Native(), folder_, {{kInfoName, InfoBytes(info)}});
+}
+
+void RecoveryFolder::RemoveCopy() {
+  if (!folder_.IsOpen()) return;
+  FolderOps& ops = FolderOps::Native();
+  // The note goes first: a removal cut short never leaves what looks like a whole copy.
+  ops.RemoveFile(folder_, kInfoName, nullptr);
+  RemoveAllIn(ops, folder_);
+}
+
+void RecoveryFolder::RemoveFolder() {
+  RemoveCopy();
+  if (root_.IsOpen()) FolderOps::Native().RemoveFolderIfEmpty(root_, name_);
+  folder_.Close();
+  lock_.Release();
+}
+
+std::optional<std::string> RecoveryStore::Root() {
+  std::string native;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  // Only an absolute path counts, as the base directory rules say.
+  if (state && state[0] == '/') {
+    native = state;
+  } else if (home && home[0] == '/') {
+    native = std::string(home) + "/.local/state";
+  } else {
+    return std::nullopt;
+  }
+  auto base = cp932::FromNativePath(native);
+  if (!base) return std::nullopt;
+  const std::string root = *base + "/pilot-editor/recovery";
+  FolderHandle folder;
+  if (!OpenOrMake(FolderOps::Native(), root, folder)) return std::nullopt;
+  return root;
+}
+
+RecoveryStore::Start RecoveryStore::Open(const std::string& root) {
+  Start start;
+  FolderOps& ops = FolderOps::Native();
+  FolderHandle rootFolder;
+  if (!ops.OpenFolder(root, rootFolder, nullptr)) return start;
+  FolderLock rootLock;
+  if (rootLock.Acquire(rootFolder, kRootWait) != FolderLock::Result::Held) return start;
+
+  auto take = [&](const std::string& name, bool create) -> std::unique_ptr<RecoveryFolder> {
+    auto folder = std::make_unique<RecoveryFolder>();
+    bool made = false;
+    if (!ops.OpenSubfolder(rootFolder, name, create, folder->folder_, &made, nullptr) ||
+        (create && !made) ||
+        folder->lock_.Acquire(folder->folder_, std::chrono::milliseconds(0)) !=
+            FolderLock::Result::Held)
+      return nullptr;
+    folder->name_ = name;
+    folder->path_ = PathOf(root, name);
+    ops.OpenFolder(root, folder->root_, nullptr);
+    return folder;
+  };
+
+  std::vector<std::pair<int64_t, std::unique_ptr<RecoveryFolder>>> left;
+  for (const std::string& name : ops.ListFolder(rootFolder)) {
+    if (ops.KindOf(rootFolder, name) != EntryKind::Folder) continue;
+    auto folder = take(name, false);
+    if (!folder) continue;  // its editor runs
+    // A write killed among its renames is finished first, as an open of a pilot does.
+    FileSet::CompleteJournal(ops, folder->folder_, nullptr);
+    if (auto info = folder->Info()) {
+      left.emplace_back(info->writtenAt, std::move(folder));
+    } else {
+      folder->RemoveFolder();
+    }
+  }
+  std::stable_sort(left.begin(), left.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (auto& [time, folder] : left) start.left.push_back(std::move(folder));
+
+  std::random_device random;
+  for (int attempt = 0; attempt < 16 && !start.own; ++attempt) {
+    const uint64_t id = (uint64_t{random()} << 32) ^ random();
+    char name[32];
+    std::snprintf(name, sizeof name, "editor-%016llx", static_cast<unsigned long long>(id));
+    start.own = take(name, true);
+  }
+  return start;
+}

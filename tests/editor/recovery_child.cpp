@@ -1,0 +1,47 @@
+// The real editor program's start, loop and end (RunEditor), with one edit made through its
+// window as soon as it runs: what the recovery tests kill or end.
+//   recovery_child FOLDER DELAY_MS   fills picture slot 0 from FOLDER/red.png and types the
+//                                    name "Kai", with copies written DELAY_MS after a change;
+//                                    then makes FOLDER/edited and runs until it is ended
+#include <QApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/application.h"
+#include "editor/recovery_writer.h"
+#include "pilot/pilot_editor.h"
+#include "platform/end_request.h"
+#include "platform/headless_modal_host.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/qt/testing/qt_test_driver.h"
+#include "resources/control_ids.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string folder = argv[1];
+  const auto delay = std::chrono::milliseconds(std::atoll(argv[2]));
+  end_request::Catch();
+  QApplication application(argc, argv);
+  QtWindowSystem windows;
+  SetCurrentWindowSystem(&windows);
+  HeadlessModalHost modal;
+  SetModalHost(&modal);
+  QTimer::singleShot(0, [&] {
+    PilotEditor& editor = PilotEditor::Instance();
+    if (!editor.recovery) std::exit(3);
+    editor.recovery->SetDelay(delay);
+    Dialog& dialog = *editor.dialog;
+    qt_test_driver::SelectListLine(dialog, ids::kPictureList, 0);
+    modal.openAnswers.push_back(OpenFileChoice{folder, {"red.png"}});
+    qt_test_driver::DoubleClickListLine(dialog, ids::kPictureList, 0);
+    qt_test_driver::ReplaceTextByTyping(dialog, ids::kPilotName, "Kai");
+    std::ofstream(folder + "/edited") << "edited\n";
+  });
+  const int code = RunEditor(windows);
+  SetModalHost(nullptr);
+  SetCurrentWindowSystem(nullptr);
+  return code;
+}

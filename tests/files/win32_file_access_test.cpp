@@ -1,0 +1,177 @@
+// The Windows side of the file layer: wide paths, regular files only, sharing, the save's
+// writes and renames, the folder lock and reparse points.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "files/file_handle.h"
+#include "files/folder_lock.h"
+#include "files/folder_ops.h"
+#include "platform/cp932.h"
+
+namespace {
+
+std::wstring Wide(const std::string& cp932) {
+  auto utf8 = cp932::ToUtf8(cp932);
+  std::wstring wide(utf8->size(), L'\0');
+  wide.resize(::MultiByteToWideChar(CP_UTF8, 0, utf8->data(), static_cast<int>(utf8->size()),
+                                    wide.data(), static_cast<int>(wide.size())));
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return wide;
+}
+
+class Win32Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring name = std::wstring(temp) + L"pilot-files-" +
+                              std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(::GetTickCount64());
+    ASSERT_TRUE(::CreateDirectoryW(name.c_str(), nullptr));
+    wide_ = name;
+    const int size = ::WideCharToMultiByte(932, 0, name.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    dir_.resize(static_cast<size_t>(size));
+    ::WideCharToMultiByte(932, 0, name.c_str(), -1, dir_.data(), size, nullptr, nullptr);
+    dir_.pop_back();
+    ASSERT_TRUE(FolderOps::Native().OpenFolder(dir_, folder_, nullptr));
+  }
+  void TearDown() override {
+    folder_.Close();
+    std::wstring from = wide_ + L'\0';
+    SHFILEOPSTRUCTW remove = {};
+    remove.wFunc = FO_DELETE;
+    remove.pFrom = from.c_str();
+    remove.fFlags = FOF_NO_UI;
+    ::SHFileOperationW(&remove);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "\\" + name; }
+
+  std::string dir_;  // code page 932
+  std::wstring wide_;
+  FolderHandle folder_;
+};
+
+// A save writes under a temporary name and renames over what is there; the Japanese name goes
+// to the system as itself, and a backslash path reads it back.
+TEST_F(Win32Files, WriteRenameOverAndReadBackJapaneseNames) {
+  FolderOps& ops = FolderOps::Native();
+  const std::string name = cp932::Literal("表示画像.txt");
+  ASSERT_TRUE(ops.WriteNewFile(folder_, name, "old", 3, kNewFileMode, nullptr));
+  std::string reason;
+  EXPECT_FALSE(ops.WriteNewFile(folder_, name, "x", 1, kNewFileMode, &reason));
+  EXPECT_FALSE(reason.empty());
+  ASSERT_TRUE(ops.WriteNewFile(folder_, ".tmp", "new bytes", 9, kNewFileMode, nullptr));
+  ASSERT_TRUE(ops.Rename(folder_, ".tmp", name, &reason)) << reason;
+  EXPECT_EQ(ops.KindOf(folder_, ".tmp"), EntryKind::Missing);
+  EXPECT_EQ(::GetFileAttributesW((wide_ + L"\\" + Wide(name)).c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+            0u);
+
+  FileImage image;
+  ASSERT_TRUE(image.Load(Path(name))) << image.Failure();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()), image.size()), "new bytes");
+  std::string small;
+  ASSERT_TRUE(ops.ReadSmallFile(folder_, name, 64, small));
+  EXPECT_EQ(small, "new bytes");
+  EXPECT_FALSE(ops.ReadSmallFile(folder_, name, 8, small));
+  EXPECT_TRUE(ops.SameFile(folder_, name, name));
+  auto listed = ops.ListFolder(folder_);
+  EXPECT_EQ(listed, std::vector<std::string>{name});
+  EXPECT_TRUE(ops.RemoveFile(folder_, name, nullptr));
+  EXPECT_TRUE(ops.RemoveFile(folder_, name, nullptr));  // gone counts as removed
+}
+
+// Only files on a disk are read: a folder and a device named as a file are refused (NUL is
+// there in every process; CON only in one with a console).
+TEST_F(Win32Files, OnlyRegularFilesAreRead) {
+  ASSERT_TRUE(::CreateDirectoryW((wide_ + L"\\sub").c_str(), nullptr));
+  struct Case {
+    std::string path;
+    const char* failure;
+  } cases[] = {
+      {Path("sub"), "is a directory"},
+      {"NUL", "not a regular file"},
+      {Path("NUL"), "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    FileHandle file;
+    EXPECT_FALSE(file.OpenRead(c.path)) << c.path;
+    EXPECT_EQ(file.Failure(), c.failure) << c.path;
+  }
+  EXPECT_EQ(KindAtPath(Path("sub")), EntryKind::Folder);
+  EXPECT_EQ(KindAtPath("NUL"), EntryKind::Other);
+  EXPECT_EQ(KindAtPath(Path("none")), EntryKind::Missing);
+}
+
+// A file another program holds for writing alone is not read half-written; readers share.
+TEST_F(Win32Files, ReadersShareButNotWithAWriterHoldingTheFile) {
+  ASSERT_TRUE(FolderOps::Native().WriteNewFile(folder_, "a.bin", "abc", 3, kNewFileMode, nullptr));
+  FileHandle first, second;
+  ASSERT_TRUE(first.OpenRead(Path("a.bin")));
+  EXPECT_TRUE(second.OpenRead(Path("a.bin"))) << second.Failure();
+  first.Close();
+  second.Close();
+  HANDLE writer = ::CreateFileW((wide_ + L"\\a.bin").c_str(), GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(first.OpenRead(Path("a.bin")));
+  EXPECT_EQ(first.Failure(), "in use by another program");
+  ::CloseHandle(writer);
+}
+
+// A second holder (another thread, through another path to the same folder) waits, then gives
+// up; once the first lets go, or ends without letting go, it gets the lock.
+TEST_F(Win32Files, FolderLockKeepsTwoHoldersApart) {
+  FolderHandle other;
+  ASSERT_TRUE(FolderOps::Native().OpenFolder(dir_ + "\\.", other, nullptr));
+  auto first = std::make_unique<FolderLock>();
+  ASSERT_EQ(first->Acquire(folder_, std::chrono::milliseconds(0)), FolderLock::Result::Held);
+  std::thread([&] {
+    FolderLock second;
+    int waits = 0;
+    EXPECT_EQ(second.Acquire(other, std::chrono::milliseconds(100), [&] { ++waits; }),
+              FolderLock::Result::Busy);
+    EXPECT_GT(waits, 0);
+  }).join();
+  first->Release();
+  std::thread([&] {
+    FolderLock second;
+    EXPECT_EQ(second.Acquire(other, std::chrono::milliseconds(100)), FolderLock::Result::Held);
+  }).join();
+  // A holder whose thread ended without letting go (as a killed process) leaves it free.
+  std::thread([&] {
+    first = std::make_unique<FolderLock>();
+    EXPECT_EQ(first->Acquire(folder_, std::chrono::milliseconds(0)), FolderLock::Result::Held);
+  }).join();
+  FolderLock third;
+  EXPECT_EQ(third.Acquire(other, std::chrono::milliseconds(100)), FolderLock::Result::Held);
+}
+
+// Nothing below the chosen folder is reached through a link: a symbolic link to a folder in
+// the place of a subfolder is refused, never followed, and seen as a link.
+TEST_F(Win32Files, SubfolderLinksAreRefused) {
+  ASSERT_TRUE(::CreateDirectoryW((wide_ + L"\\target").c_str(), nullptr));
+  if (!::CreateSymbolicLinkW(
+          (wide_ + L"\\pic").c_str(), (wide_ + L"\\target").c_str(),
+          SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+    GTEST_SKIP() << "no symbolic links here: error " << ::GetLastError();
+  // Wine makes a link of its host's kind, which it does not show as a reparse point.
+  const DWORD attributes = ::GetFileAttributesW((wide_ + L"\\pic").c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    GTEST_SKIP() << "links made here are not reparse points";
+  FolderOps& ops = FolderOps::Native();
+  EXPECT_EQ(ops.KindOf(folder_, "pic"), EntryKind::Link);
+  EXPECT_EQ(ops.KindOf(folder_, "target"), EntryKind::Folder);
+  FolderHandle sub;
+  std::string reason;
+  EXPECT_FALSE(ops.OpenSubfolder(folder_, "pic", true, sub, nullptr, &reason));
+  EXPECT_EQ(reason, "a symbolic link or junction");
+  EXPECT_TRUE(ops.OpenSubfolder(folder_, "target", false, sub, nullptr, &reason)) << reason;
+}
+
+}  // namespace
