@@ -25,7 +25,6 @@ bash scripts/build.sh fuzz "${targets[@]/#/fuzz_}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-export QT_QPA_PLATFORM=offscreen
 failed=()
 for t in "${targets[@]}"; do
   work="build-fuzz/fuzz/corpus/$t" artifacts="build-fuzz/fuzz/artifacts/$t"

@@ -1,5 +1,6 @@
 // The Ogg Vorbis decoder from bytes: the whole decoding a voice gets, and the facts-only path
-// of dump and check, which must tell the same facts without keeping the samples.
+// (what a slot opened with SlotDecode::Facts reads, as dump and check open pilots), which must
+// tell the same facts without keeping the samples.
 #include "fuzz/fuzz_target.h"
 #include "sound/ogg_decoder.h"
 #include "sound/sound_budget.h"

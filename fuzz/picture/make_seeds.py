@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the picture target's seeds into corpus/: a tiny PNG of every colour type and bit
 depth, with and without tRNS (16-bit truecolour with tRNS among them), interlaced and not;
-JPEGs (grey, colour, progressive) and a GIF and a BMP through ImageMagick when it is there."""
+JPEGs (grey, colour, CMYK, progressive), and a GIF and a BMP (formats the decoder refuses),
+through ImageMagick when it is there."""
 import pathlib
 import shutil
 import struct
@@ -82,6 +83,7 @@ def main():
     if shutil.which("convert"):
         base = OUT / "rgb8.png"
         for name, options in (("colour.jpg", []), ("grey.jpg", ["-colorspace", "Gray"]),
+                              ("cmyk.jpg", ["-colorspace", "CMYK"]),
                               ("progressive.jpg", ["-interlace", "Plane"]), ("picture.gif", []),
                               ("picture.bmp", [])):
             subprocess.run(["convert", str(base), *options, "-strip", str(OUT / name)], check=True)

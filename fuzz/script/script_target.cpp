@@ -10,7 +10,7 @@
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/text_file.h"
-#include "platform/testing/recording_modal_host.h"
+#include "platform/headless_modal_host.h"
 
 namespace {
 
@@ -70,16 +70,18 @@ std::string FirstDifference(const PilotState& a, const PilotState& b) {
 
 int FuzzScript(const uint8_t* data, size_t size) {
   KeepCurrentFolder keep;
-  RecordingModalHost host;
+  HeadlessModalHost host;
   ScopedModalHost guard(&host);
-  // No devices: slots keep their bytes and what decoding tells, as pilot-tool's open does.
-  SlotFile::factsWithoutDevices = true;
   PilotEditor& editor = PilotEditor::Instance();
   editor.CreatePictureSlots(PilotEditor::kSlotCount);
   editor.CreateSoundSlots(PilotEditor::kSlotCount);
 
   const std::string script = WritePilotInput(data, size);
-  FUZZ_EXPECT(OpenPilot(script).scriptRead, "a script that exists opens");
+  // No devices: slots keep their bytes and what decoding tells, as pilot-tool's open does.
+  auto open = [](const std::string& path) {
+    return OpenPilot(path, nullptr, DecodePool::Shared(), SlotDecode::Facts).scriptRead;
+  };
+  FUZZ_EXPECT(open(script), "a script that exists opens");
   PilotState opened = Held();
   // The save writes messages with CR LF line ends, as text files on Windows have them, and an
   // open reads a message's first bytes only.
@@ -90,8 +92,7 @@ int FuzzScript(const uint8_t* data, size_t size) {
   const SaveResult saved = SavePilot(parent);
   if (saved.refusal == SaveResult::Refusal::None) {
     FUZZ_EXPECT(saved.Succeeded(), "a save that is not refused writes every file");
-    FUZZ_EXPECT(OpenPilot(parent + "/" + editor.pilot.name + "/pilot.spt").scriptRead,
-                "the saved script opens");
+    FUZZ_EXPECT(open(parent + "/" + editor.pilot.name + "/pilot.spt"), "the saved script opens");
     const PilotState reopened = Held();
     if (reopened != opened)
       std::fprintf(stderr, "differs: %s\n", FirstDifference(opened, reopened).c_str());
