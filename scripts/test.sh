@@ -2,8 +2,9 @@
 # Set-up, checks, build and the whole test suite: the include levels and the formatting, then
 # the normal build with warnings as errors and its Debian package (desktop entry, AppStream
 # metadata, lintian), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then under ThreadSanitizer, then the Windows build (MinGW-w64) with its tests under Wine.
-# "--quick" runs the normal build and its tests only.
+# then under ThreadSanitizer, then the Windows build (MinGW-w64) with its tests under Wine, then
+# every fuzz target for 30 seconds on its seeds (any report fails). "--quick" runs the normal
+# build and its tests only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -30,5 +31,6 @@ if [ "${1:-}" != "--quick" ]; then
   bash scripts/windows_wine.sh --start >/dev/null
   ctest --preset windows -j2
   echo "== windows: $((SECONDS - start)) s"
+  echo "== fuzz: every target 30 s"
+  bash scripts/fuzz.sh all 30
 fi
-
