@@ -32,5 +32,7 @@ if [ "${1:-}" != "--quick" ]; then
   ctest --preset windows -j2
   echo "== windows: $((SECONDS - start)) s"
   echo "== fuzz: every target 30 s"
-  bash scripts/fuzz.sh all 30
+  # A fixed seed: the same clone fuzzes the same inputs, so a red step is a change's own
+  # finding, never chance; longer runs with fresh seeds are fuzz.sh's own.
+  bash scripts/fuzz.sh all 30 -seed=1
 fi
