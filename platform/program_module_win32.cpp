@@ -5,25 +5,6 @@
 
 namespace program_module {
 
-namespace {
-
-std::string ErrorText(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::optional<std::string> said;
-  if (length > 0) said = wide_text::ToUtf8(std::wstring_view(text, length));
-  if (text) ::LocalFree(text);
-  if (!said || said->empty()) return "system error " + std::to_string(error);
-  while (!said->empty() && (said->back() == '\n' || said->back() == '\r' || said->back() == '.'))
-    said->pop_back();
-  return *said;
-}
-
-}  // namespace
-
 std::string ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -57,7 +38,7 @@ void* LoadSymbol(const std::string& path, const char* symbol, std::string* error
   HMODULE module = ::LoadLibraryExW(
       wide->c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (!module) {
-    *error = path + ": " + ErrorText(::GetLastError());
+    *error = path + ": " + wide_text::ErrorText(::GetLastError());
     return nullptr;
   }
   void* found = reinterpret_cast<void*>(::GetProcAddress(module, symbol));

@@ -13,4 +13,8 @@ namespace wide_text {
 std::optional<std::wstring> FromUtf8(std::string_view utf8);
 std::optional<std::string> ToUtf8(std::wstring_view wide);
 
+// The system's explanation of a Win32 error code, in English, for people; "system error N"
+// when it has none.
+std::string ErrorText(unsigned long error);
+
 }  // namespace wide_text

@@ -34,4 +34,19 @@ std::optional<std::string> ToUtf8(std::wstring_view wide) {
   return utf8;
 }
 
+std::string ErrorText(unsigned long error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::optional<std::string> said;
+  if (length > 0) said = ToUtf8(std::wstring_view(text, length));
+  if (text) ::LocalFree(text);
+  if (!said || said->empty()) return "system error " + std::to_string(error);
+  while (!said->empty() && (said->back() == '\n' || said->back() == '\r' || said->back() == '.'))
+    said->pop_back();
+  return *said;
+}
+
 }  // namespace wide_text

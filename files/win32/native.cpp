@@ -40,20 +40,7 @@ std::optional<std::wstring> LongAbsolutePath(const std::wstring& path) {
   return L"\\\\?\\" + full;
 }
 
-std::string ErrorText(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::optional<std::string> said;
-  if (length > 0) said = wide_text::ToUtf8(std::wstring_view(text, length));
-  if (text) ::LocalFree(text);
-  if (!said || said->empty()) return "system error " + std::to_string(error);
-  while (!said->empty() && (said->back() == '\n' || said->back() == '\r' || said->back() == '.'))
-    said->pop_back();
-  return *said;
-}
+std::string ErrorText(DWORD error) { return wide_text::ErrorText(error); }
 
 HANDLE OpenFolderHandle(const std::wstring& path, bool noReparse) {
   // Backup semantics: the only way to open a folder. No FILE_SHARE_DELETE: nobody renames or
