@@ -36,6 +36,13 @@ class OutputFile {
   intptr_t native_ = -1;  // the temporary file's descriptor, or its handle on Windows
 };
 
+// The name of an output's temporary file, beside the target: ".NAME.PROCESS-ATTEMPT.tmp.SUFFIX"
+// for NAME.SUFFIX. Beside it, so that the rename stays on one file system; hidden, and named
+// after the target so that a leftover of a killed program says whose it was; ending in the
+// target's suffix, for writers that choose the format by it.
+std::string TemporaryOutputName(const std::string& nativeTarget, unsigned long process,
+                                int attempt);
+
 // Begin, Write and Commit in one: the whole file from bytes in memory.
 bool WriteOutputFile(const std::string& nativeTarget, const void* data, size_t size,
                      std::string* reason);

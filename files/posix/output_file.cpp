@@ -35,18 +35,8 @@ bool OutputFile::Begin(const std::string& nativeTarget, std::string* reason) {
   } else if (errno != ENOENT) {
     return Failed(reason);
   }
-  // Beside the target, so that the rename stays on one file system; hidden, and named after
-  // the target so that a leftover of a killed program says whose it was; ending in the
-  // target's suffix, for writers that choose the format by it.
-  const size_t slash = nativeTarget.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : nativeTarget.substr(0, slash + 1);
-  const std::string name =
-      slash == std::string::npos ? nativeTarget : nativeTarget.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  const std::string suffix = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-                            std::to_string(attempt) + ".tmp" + suffix;
+    std::string candidate = TemporaryOutputName(nativeTarget, ::getpid(), attempt);
     const int fd =
         ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {

@@ -66,18 +66,8 @@ bool OutputFile::Begin(const std::string& nativeTarget, std::string* reason) {
     case Standing::File:
       break;
   }
-  // Beside the target, so that the rename stays on one volume; named after the target, so that
-  // a leftover of a killed program says whose it was; ending in the target's suffix, for
-  // writers that choose the format by it. Hidden until renamed.
-  const size_t slash = nativeTarget.find_last_of("/\\");
-  const std::string folder = slash == std::string::npos ? "" : nativeTarget.substr(0, slash + 1);
-  const std::string name =
-      slash == std::string::npos ? nativeTarget : nativeTarget.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  const std::string suffix = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = folder + "." + name + "." + std::to_string(::GetCurrentProcessId()) +
-                            "-" + std::to_string(attempt) + ".tmp" + suffix;
+    std::string candidate = TemporaryOutputName(nativeTarget, ::GetCurrentProcessId(), attempt);
     auto wide = Wide(candidate);
     if (!wide) return Failed(reason, ERROR_INVALID_NAME);
     // Shared, for a writer that opens it by its name; CREATE_NEW never opens what is there.
