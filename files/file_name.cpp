@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "files/path.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -32,8 +33,10 @@ bool IsPortableFileName(const std::string& name) {
   }
   // A trail byte is never a dot or a space, so the last byte tells.
   if (name.back() == '.' || name.back() == ' ' || IsDeviceName(name)) return false;
-  // Bytes that are no code page 932 text cannot name a file either.
-  return cp932::ToNativePath(name).has_value();
+  // Bytes that are no code page 932 text cannot name a file either, nor a name too long for
+  // the system's folder entries.
+  const auto native = cp932::ToNativePath(name);
+  return native && NativeNameFits(*native);
 }
 
 std::string FoldAsciiCase(const std::string& name) {

@@ -8,7 +8,8 @@
 // moves between systems whole: valid code page 932; not "." or ".."; no single-byte '/' or '\',
 // control character (CR and LF included) or any of < > : " | ? *; not a device name (CON, PRN,
 // AUX, NUL, COM1-COM9, LPT1-LPT9, in any case, with or without an extension); not ending in a
-// dot or a space. The rule for slot file names and for the pilot name.
+// dot or a space; not longer than a folder entry of this system holds (NativeNameFits). The rule
+// for slot file names and for the pilot name.
 bool IsPortableFileName(const std::string& name);
 
 // name with its single-byte ASCII letters in lower case: two names that give the same result

@@ -20,3 +20,9 @@ struct NativeSplit {
   std::string name;
 };
 NativeSplit SplitNativePath(const std::string& path);
+
+// Whether a name of the system's own fits one folder entry: 255 bytes on POSIX systems
+// (NAME_MAX of their file systems), 255 UTF-16 units on Windows. A code page 932 name within
+// the script's limits can be longer than that once converted (a half-width katakana is one
+// byte there and three in UTF-8).
+bool NativeNameFits(const std::string& nativeName);

@@ -5,3 +5,5 @@ NativeSplit SplitNativePath(const std::string& path) {
   if (slash == std::string::npos) return {"", path};
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
 }
+
+bool NativeNameFits(const std::string& nativeName) { return nativeName.size() <= 255; }

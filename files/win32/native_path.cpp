@@ -10,3 +10,14 @@ NativeSplit SplitNativePath(const std::string& path) {
   const bool root = slash == drive;
   return {path.substr(0, root ? slash + 1 : slash), path.substr(slash + 1)};
 }
+
+// Native names are UTF-8 inside the program: one UTF-16 unit per character, two for a
+// character beyond the Basic Multilingual Plane (a four-byte sequence).
+bool NativeNameFits(const std::string& nativeName) {
+  size_t units = 0;
+  for (unsigned char c : nativeName) {
+    if ((c & 0xC0) != 0x80) ++units;
+    if (c >= 0xF0) ++units;
+  }
+  return units <= 255;
+}

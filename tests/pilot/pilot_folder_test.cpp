@@ -208,10 +208,15 @@ TEST_F(PilotFolderTest, LineBreaksAreStoredAsOneCrLf) {
   EXPECT_EQ(fixtures::ReadFile(Folder("D") + "/0.txt"), "one\r\ntwo\r\nthree\rfour");
 }
 
+// 100 half-width katakana: 104 bytes in code page 932 (the script carries it), 304 in UTF-8,
+// more than a folder entry of this system holds.
+const std::string kLongerThanAFolderEntry = std::string(100, '\xB1') + ".ogg";
+
 TEST_F(PilotFolderTest, UnusablePilotNamesAreRefusedBeforeWriting) {
   SetSlot(editor().pictures[0], "p.png", "x");
-  for (std::string name : {".", "..", "a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b",
-                           "a|b", "a\tb", "a\r\nb", "\x82", "CON", "nul.txt", "a.", "a "}) {
+  for (std::string name : std::vector<std::string>{
+           ".", "..", "a\\b", "a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a\tb",
+           "a\r\nb", "\x82", "CON", "nul.txt", "a.", "a ", kLongerThanAFolderEntry}) {
     SCOPED_TRACE(name);
     pilot().name = name;
     SaveResult result = SavePilot(dir.path());
@@ -240,10 +245,11 @@ TEST_F(PilotFolderTest, PortableNameRule) {
   for (const std::string& name : accepted) EXPECT_TRUE(IsPortableFileName(name)) << name;
 }
 
-TEST_F(PilotFolderTest, SlotNamesWindowsCannotStoreRefuseTheSaveBeforeWriting) {
+TEST_F(PilotFolderTest, SlotNamesTheSystemCannotStoreRefuseTheSaveBeforeWriting) {
   pilot().name = "N";
   SetSlot(editor().pictures[0], "fine.png", "x");
-  for (std::string name : {"..\\..\\x.png", "a\nb.png", "CON.png", "x.ogg.", "a:b.ogg"}) {
+  for (std::string name : std::vector<std::string>{"..\\..\\x.png", "a\nb.png", "CON.png", "x.ogg.",
+                                                   "a:b.ogg", kLongerThanAFolderEntry}) {
     SCOPED_TRACE(name);
     SetSlot(editor().sounds[3], name, "y");
     SaveResult result = SavePilot(dir.path());
