@@ -8,46 +8,9 @@
 #include <sstream>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
-
-#include "graphics/png_encoder.h"
+#include "tests/common/picture_files.h"
 
 namespace {
-
-// The picture as a JPEG file of the best quality, in memory.
-std::string EncodeJpeg(const PixelBuffer& pixels) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(pixels.Width());
-  cinfo.image_height = JDIMENSION(pixels.Height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(size_t(pixels.Width()) * 3);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const uint32_t* from = pixels.Row(int(cinfo.next_scanline));
-    for (int x = 0; x < pixels.Width(); ++x) {
-      row[size_t(x) * 3] = JSAMPLE(from[x] >> 16);
-      row[size_t(x) * 3 + 1] = JSAMPLE(from[x] >> 8);
-      row[size_t(x) * 3 + 2] = JSAMPLE(from[x]);
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  std::free(buffer);
-  return out;
-}
 
 // Paths are UTF-8 with forward slashes on every system, as the product takes native paths.
 std::filesystem::path FromUtf8(const std::string& path) {
@@ -122,15 +85,9 @@ std::string PictureFolder::Path(const std::string& name) const {
 
 std::string PictureFolder::Write(const std::string& name, const TestPicture& picture) {
   const PixelBuffer& pixels = picture.pixels;
-  std::string bytes;
-  if (name.size() > 4 && name.substr(name.size() - 4) == ".jpg") {
-    bytes = EncodeJpeg(pixels);
-  } else {
-    const std::vector<uint8_t> png =
-        EncodePng(pixels.Data(), uint32_t(pixels.Width()), uint32_t(pixels.Height()),
-                  pixels.Stride(), picture.alpha);
-    bytes.assign(png.begin(), png.end());
-  }
+  const std::string bytes = picture_files::NamesJpeg(name)
+                                ? picture_files::Jpeg(pixels, 100)
+                                : picture_files::Png(pixels, picture.alpha);
   EXPECT_FALSE(bytes.empty()) << name;
   return WriteBytes(name, bytes);
 }

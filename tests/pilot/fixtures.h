@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,8 +24,11 @@ class TempDir {
   std::string path_;
 };
 
-// Native paths below.
-void WriteFile(const std::string& path, const std::string& bytes);
+// Native paths below: UTF-8 with '/' between folders, on every system.
+std::filesystem::path FromUtf8(const std::string& path);
+std::string ToUtf8(const std::filesystem::path& path);  // '/' between folders
+// False when the file could not be written whole.
+bool WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 std::vector<std::string> ListFolder(const std::string& path);  // sorted names
