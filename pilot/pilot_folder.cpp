@@ -99,8 +99,10 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
     return result;
   }
   result = WritePilotFolder(pilot, ops, pilotFolder, {}, &oggFolder);
-  // A folder this save made is removed again (when still empty) if it fails.
+  // A folder this save made is removed again (when still empty) if it fails; Windows removes
+  // no folder that is open.
   if (!result.unwritten.empty()) {
+    pilotFolder.Close();
     if (madePilot) ops.RemoveFolderIfEmpty(parent, pilot.name);
     return result;
   }
@@ -173,7 +175,12 @@ SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
       result.unwritten.empty() ? files.Commit() : files.Check();
   for (const FileSet::Failure& failure : failures) fail(failure.name, failure.reason);
   // Folders are only removed when nothing was renamed into them (they are still empty).
-  if (!result.unwritten.empty()) undoMade();
+  if (!result.unwritten.empty()) {
+    // Windows removes no folder that is open.
+    picFolder.Close();
+    oggFolder.Close();
+    undoMade();
+  }
   if (oggOut) *oggOut = std::move(oggFolder);
   return result;
 }

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -39,14 +37,10 @@ TEST(JsonWriter, StringsWithQuotesControlsAndMultibyteTextReadBack) {
   json.BeginArray();
   for (const std::string& text : texts) json.String(text);
   json.EndArray();
-  QJsonParseError error;
-  QJsonArray parsed =
-      QJsonDocument::fromJson(QByteArray::fromStdString(json.Text()), &error).array();
-  ASSERT_EQ(error.error, QJsonParseError::NoError) << json.Text();
-  ASSERT_EQ(parsed.size(), 6);
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(parsed[i].toString().toStdString(), texts[i]) << i;
-  }
+  const nlohmann::json parsed = nlohmann::json::parse(json.Text(), nullptr, false);
+  ASSERT_TRUE(parsed.is_array()) << json.Text();
+  ASSERT_EQ(parsed.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(parsed[i], texts[i]) << i;
   EXPECT_NE(json.Text().find("\\u0001"), std::string::npos);
 }
 

@@ -1,8 +1,6 @@
 // Opening with the files read and decoded on worker threads leaves the editor exactly as a
 // one-by-one read does: the same slots, texels and sound data, the same device calls, and the
 // same messages in the same order, on a pilot mixing good, missing and undecodable files.
-#include <sys/stat.h>
-
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -50,7 +48,8 @@ class ParallelOpenTest : public PilotTest {
     ASSERT_TRUE(fixtures::MakeOgg("m/ogg/b.ogg", 2, 11025, 0.2, 2));
     fixtures::WriteFile("m/pic/bad.png", "\x89PNG\r\n\x1a\n not really");
     fixtures::WriteFile("m/ogg/bad.ogg", "OggS but nothing after it");
-    ASSERT_EQ(::chmod("m/pic/c.png", 0600), 0);
+    std::filesystem::permissions(
+        "m/pic/c.png", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     fixtures::WriteFile("m/pilot.spt",
                         "LoadPic(0,\tpic/a.png);\r\n"
                         "LoadPic(1,\tpic/gone.png);\r\n"

@@ -2,12 +2,15 @@
 // folder back.
 #include "pilot/pilot_folder.h"
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -38,19 +41,19 @@ class FaultyFolderOps : public FolderOps {
   bool WriteNewFile(const FolderHandle& folder, const std::string& name, const void* data,
                     size_t size, uint32_t mode, std::string* reason) override {
     ++writes_;
-    if (writes_ == dieAtWrite) ::_exit(kDied);
+    if (writes_ == dieAtWrite) std::_Exit(kDied);
     if (writes_ == failWriteAt) return Injected(reason);
     return FolderOps::WriteNewFile(folder, name, data, size, mode, reason);
   }
   bool Rename(const FolderHandle& folder, const std::string& from, const std::string& to,
               std::string* reason) override {
-    if (++changes_ == dieAtChange) ::_exit(kDied);
+    if (++changes_ == dieAtChange) std::_Exit(kDied);
     if (++renames_ == failRenameAt) return Injected(reason);
     return FolderOps::Rename(folder, from, to, reason);
   }
   bool RemoveFile(const FolderHandle& folder, const std::string& name,
                   std::string* reason) override {
-    if (++changes_ == dieAtChange) ::_exit(kDied);
+    if (++changes_ == dieAtChange) std::_Exit(kDied);
     return FolderOps::RemoveFile(folder, name, reason);
   }
   bool SyncFolder(const FolderHandle& folder, std::string* reason) override {
@@ -69,6 +72,7 @@ class FaultyFolderOps : public FolderOps {
   int changes_ = 0;
 };
 
+#ifndef _WIN32
 // Another process that holds the save lock on a folder until it is let go or killed (a lock
 // taken in this process would be inherited by any later fork and never let go).
 class LockHolder {
@@ -125,11 +129,12 @@ class LockHolder {
   int release_[2] = {-1, -1};
   bool holding_ = false;
 };
+#endif
 
 class PilotFolderTest : public PilotTest {
  protected:
   std::string Folder(const std::string& name) const { return dir / name; }
-  std::string Cwd() const { return std::filesystem::current_path().string(); }
+  std::string Cwd() const { return fixtures::ToUtf8(std::filesystem::current_path()); }
   void ExpectNothingWritten() { EXPECT_TRUE(fixtures::ListFolder(dir.path()).empty()); }
   // Paths below the test folder of files a save left under a temporary name.
   std::vector<std::string> Leftovers() const {
@@ -208,9 +213,14 @@ TEST_F(PilotFolderTest, LineBreaksAreStoredAsOneCrLf) {
   EXPECT_EQ(fixtures::ReadFile(Folder("D") + "/0.txt"), "one\r\ntwo\r\nthree\rfour");
 }
 
-// 100 half-width katakana: 104 bytes in code page 932 (the script carries it), 304 in UTF-8,
-// more than a folder entry of this system holds.
+// Longer than a folder entry of the system holds: 100 half-width katakana are 104 bytes in
+// code page 932 (the script carries them) and 304 in UTF-8 (POSIX systems take 255 bytes);
+// 256 letters are more than Windows' 255 UTF-16 units, though no script holds them.
+#ifdef _WIN32
+const std::string kLongerThanAFolderEntry = std::string(252, 'a') + ".ogg";
+#else
 const std::string kLongerThanAFolderEntry = std::string(100, '\xB1') + ".ogg";
+#endif
 
 TEST_F(PilotFolderTest, UnusablePilotNamesAreRefusedBeforeWriting) {
   SetSlot(editor().pictures[0], "p.png", "x");
@@ -316,7 +326,9 @@ TEST_F(PilotFolderTest, FilesThatCannotBeReplacedAreReportedAndNothingChanges) {
   FillPilot("old");
   ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
   FillPilot("new");
-  // Folders standing where files go, and a file where a folder goes.
+  // Folders standing where files go, and a file where a folder goes. (The save made its ogg
+  // folder current, and Windows removes no current folder.)
+  std::filesystem::current_path(fixtures::FromUtf8(dir.path()));
   const std::string k = Folder("K");
   for (const char* name : {"/pilot.txt", "/pic/face.png", "/ogg"})
     std::filesystem::remove_all(k + name);
@@ -406,6 +418,7 @@ TEST_F(PilotFolderTest, AFailedRenameOrFlushIsReportedAndFinishedByTheNextOpen) 
   }
 }
 
+#ifndef _WIN32  // processes forked and killed
 // A save killed at any rename or removal, then an open: the folder holds exactly the earlier
 // save or exactly the new one, and so does the pilot the open reads.
 TEST_F(PilotFolderTest, AKillAmongTheRenamesIsFinishedOrUndoneByTheNextOpen) {
@@ -458,6 +471,7 @@ TEST_F(PilotFolderTest, AKillAmongTheRenamesIsFinishedOrUndoneByTheNextOpen) {
   EXPECT_EQ(olds, 1);
   EXPECT_EQ(news, 16);
 }
+#endif
 
 TEST_F(PilotFolderTest, AFailedFirstSaveLeavesNoFolderBehind) {
   FillPilot("new");
@@ -467,6 +481,7 @@ TEST_F(PilotFolderTest, AFailedFirstSaveLeavesNoFolderBehind) {
   ExpectNothingWritten();
 }
 
+#ifndef _WIN32  // processes forked and killed
 TEST_F(PilotFolderTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
   FillPilot("old");
   ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
@@ -496,7 +511,9 @@ TEST_F(PilotFolderTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
   EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"K"});
   EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/.pilot-save-notes.tmp"), "mine");
 }
+#endif
 
+#ifndef _WIN32  // processes forked and killed
 TEST_F(PilotFolderTest, ASecondSaveWaitsForTheFirst) {
   FillPilot("new");
   LockHolder first(dir.path());
@@ -516,7 +533,9 @@ TEST_F(PilotFolderTest, ASecondSaveWaitsForTheFirst) {
   EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/base.png"), "base new");
   EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"K"});
 }
+#endif
 
+#ifndef _WIN32  // processes forked and killed
 TEST_F(PilotFolderTest, TwoConcurrentSavesGiveOneCompleteSave) {
   pilot().name = "M";
   auto fill = [&](char tag) {
@@ -553,7 +572,9 @@ TEST_F(PilotFolderTest, TwoConcurrentSavesGiveOneCompleteSave) {
         << i;
   }
 }
+#endif
 
+#ifndef _WIN32  // POSIX permission bits and file size limits
 TEST_F(PilotFolderTest, CopiesKeepTheSourcesPermissionBitsLessTheUmask) {
   pilot().name = "Q";
   const std::pair<const char*, mode_t> sources[] = {
@@ -581,6 +602,7 @@ TEST_F(PilotFolderTest, CopiesKeepTheSourcesPermissionBitsLessTheUmask) {
   EXPECT_EQ(mode(Folder("Q") + "/pic/shared.png"), 0600u);
   EXPECT_EQ(mode(Folder("Q") + "/pic/run.png"), 0700u);
 }
+#endif
 
 TEST_F(PilotFolderTest, ParentThatCannotHoldThePilotFolderWritesNothingElsewhere) {
   pilot().name = "G";
@@ -590,6 +612,7 @@ TEST_F(PilotFolderTest, ParentThatCannotHoldThePilotFolderWritesNothingElsewhere
   EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"file"});
 }
 
+#ifndef _WIN32  // POSIX permission bits and file size limits
 TEST_F(PilotFolderTest, AFileTooBigForTheDiskLeavesTheEarlierSaveWhole) {
   pilot().name = "H";
   pilot().messages[1] = "old";
@@ -615,6 +638,7 @@ TEST_F(PilotFolderTest, AFileTooBigForTheDiskLeavesTheEarlierSaveWhole) {
   EXPECT_EQ(result.reasons, Names{"File too large"});
   EXPECT_EQ(fixtures::Tree(dir.path()), before);
 }
+#endif
 
 TEST_F(PilotFolderTest, OpenReadsScriptNameAndMessagesFromTheScriptsFolder) {
   const std::string p = Folder("P");
@@ -682,13 +706,16 @@ TEST_F(PilotFolderTest, ShiftJisNamesSurviveARoundTripThroughRealFiles) {
 
 namespace {
 
+#ifndef _WIN32
 class SymbolicLinkTest : public PilotFolderTest {
  protected:
   // The folder the user chooses, and a folder beside it that no save may touch.
   std::string Chosen() const { return dir / "chosen"; }
   std::string Outside() const { return dir / "outside"; }
 };
+#endif
 
+#ifndef _WIN32  // symbolic links (the Windows side refuses reparse points: tests/files)
 // Below the chosen folder, a link in any place a save writes refuses the save before anything
 // is written, and nothing outside changes.
 TEST_F(SymbolicLinkTest, NothingIsWrittenBeyondALink) {
@@ -733,7 +760,9 @@ TEST_F(SymbolicLinkTest, NothingIsWrittenBeyondALink) {
     EXPECT_EQ(modal.messages[0].text, texts::T().saveFailed + "\n" + c.refused);
   }
 }
+#endif
 
+#ifndef _WIN32  // processes forked and killed
 TEST_F(PilotFolderTest, AHeldLockIsWaitedForWithoutFreezingThenReported) {
   FillPilot("new");
   LockHolder holder(dir.path());
@@ -757,7 +786,9 @@ TEST_F(PilotFolderTest, AHeldLockIsWaitedForWithoutFreezingThenReported) {
   EXPECT_TRUE(SavePilot(dir.path(), wait).Succeeded());
   EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"K"});
 }
+#endif
 
+#ifndef _WIN32  // POSIX permission bits and file size limits
 // The lock needs no file: a chosen folder that is read-only, holding a writable pilot folder,
 // takes a save.
 TEST_F(PilotFolderTest, AReadOnlyChosenFolderWithAWritablePilotFolderTakesASave) {
@@ -769,6 +800,7 @@ TEST_F(PilotFolderTest, AReadOnlyChosenFolderWithAWritablePilotFolderTakesASave)
   ::chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/base.png"), "base new");
 }
+#endif
 
 // A pilot made on Windows, saved onto itself: every name written replaces its case-only
 // twins, as it would on a Windows disk, and an emptied message goes under every case.

@@ -1,8 +1,9 @@
 // Opening pilot folders as they come: files that are no regular files, names that only
 // nearly match, and folders made on Windows, where letter case does not count.
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -43,6 +44,7 @@ class PilotOpenTest : public PilotTest {
   OffscreenWindow window_{200, 150};
 };
 
+#ifndef _WIN32  // FIFOs
 // A FIFO opened the ordinary way waits for a writer for ever; each file the open reads is
 // refused at once as unreadable, and everything else is read as usual.
 TEST_F(PilotOpenTest, FifoInPlaceOfAnyFileIsUnreadableAtOnce) {
@@ -71,6 +73,7 @@ TEST_F(PilotOpenTest, FifoInPlaceOfAnyFileIsUnreadableAtOnce) {
     EXPECT_EQ(pilot().messages[0], which == "0.txt" ? "" : "M");
   }
 }
+#endif
 
 // The picture is made from the bytes the slot read, never by the picture loader looking for
 // a file of its own: a name that names no file stays empty, although a file with an image
@@ -89,10 +92,8 @@ TEST_F(PilotOpenTest, PicturesAreReadFromExactlyTheNamedFile) {
 
 TEST_F(PilotOpenTest, SourceOf4GiBOrMoreIsUnreadable) {
   const std::string p = MakeFolder("huge");
-  const int fd = ::open((p + "/pic/a.png").c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::ftruncate(fd, (off_t{1} << 32) + 100), 0);  // sparse: no disk space taken
-  ::close(fd);
+  // Sparse where the file system can: no disk space taken.
+  std::filesystem::resize_file(fixtures::FromUtf8(p + "/pic/a.png"), (uintmax_t{1} << 32) + 100);
   OpenPilot(p + "/pilot.spt");
   EXPECT_FALSE(editor().pictures[0].HoldsFile());
   EXPECT_EQ(editor().pictures[0].fileSize, 0u);
@@ -105,8 +106,10 @@ TEST_F(PilotOpenTest, WindowsMadeFolderOpensIgnoringLetterCase) {
   std::filesystem::rename(p + "/pilot.txt", p + "/PILOT.TXT");
   std::filesystem::rename(p + "/0.txt", p + "/0.TXT");
   std::filesystem::rename(p + "/pic/a.png", p + "/pic/base.png");
-  fixtures::WriteFile(p + "/pic/FACE.png", "FACE");
-  fixtures::WriteFile(p + "/pic/Face.png", "Face");
+  // Case-only twins stand side by side only where letter case tells names apart.
+  const bool twins = !std::filesystem::exists(p + "/PIC");
+  if (twins) fixtures::WriteFile(p + "/pic/FACE.png", "FACE");
+  if (twins) fixtures::WriteFile(p + "/pic/Face.png", "Face");
   fixtures::WriteFile(p + "/pic/face.png", "face");
   fixtures::WriteFile(p + "/pilot.spt",
                       "LoadPic(0,\tPic\\Base.PNG);\r\nLoadOgg(3,\tOGG/A.Ogg);\r\n"
@@ -117,8 +120,9 @@ TEST_F(PilotOpenTest, WindowsMadeFolderOpensIgnoringLetterCase) {
   EXPECT_TRUE(base.HoldsFile());
   EXPECT_EQ(base.sprite.imageInfo.Width, 30u);
   EXPECT_TRUE(editor().sounds[3].HoldsFile());
-  EXPECT_EQ(SlotBytes(editor().pictures[1]), "face");  // the exact name wins
-  EXPECT_EQ(SlotBytes(editor().pictures[2]), "FACE");  // else the first in byte order
+  EXPECT_EQ(SlotBytes(editor().pictures[1]), "face");                   // the exact name wins
+  EXPECT_EQ(SlotBytes(editor().pictures[2]), twins ? "FACE" : "face");  // else the first in
+                                                                        // byte order
   EXPECT_EQ(pilot().name, "N");
   EXPECT_EQ(pilot().messages[0], "M");
 }

@@ -1,6 +1,5 @@
 // The pilot script in both directions: the fixed layout of the writer, byte for byte, and
 // the reader's statements, limits and messages.
-#include <sys/stat.h>
 
 #include <tuple>
 
@@ -73,9 +72,9 @@ TEST_F(PilotScriptTest, WorkedExampleIsWrittenByteForByte) {
 
 TEST_F(PilotScriptTest, WorkedExampleReadsBackToTheSameSlotsAndSteps) {
   fixtures::TempDir source;
-  ASSERT_EQ(::chdir(source.path().c_str()), 0);
-  ::mkdir("pic", 0755);
-  ::mkdir("ogg", 0755);
+  std::filesystem::current_path(fixtures::FromUtf8(source.path()));
+  std::filesystem::create_directory("pic");
+  std::filesystem::create_directory("ogg");
   for (const char* name : {"pic/base.png", "pic/smile.png", "ogg/attack1.ogg", "ogg/hit.ogg"}) {
     fixtures::WriteFile(source / name, name);
   }

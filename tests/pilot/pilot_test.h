@@ -3,10 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,17 +17,15 @@
 class PilotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    startFolder_ = cwd;
+    startFolder_ = std::filesystem::current_path();
     editor().CreatePictureSlots(PilotEditor::kSlotCount);
     editor().CreateSoundSlots(PilotEditor::kSlotCount);
     editor().ClearPilot();
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    std::filesystem::current_path(fixtures::FromUtf8(dir.path()));
   }
   void TearDown() override {
     editor().ClearPilot();
-    ASSERT_EQ(::chdir(startFolder_.c_str()), 0);
+    std::filesystem::current_path(startFolder_);
   }
 
   static PilotEditor& editor() { return PilotEditor::Instance(); }
@@ -57,5 +54,5 @@ class PilotTest : public ::testing::Test {
   ScopedModalHost modalGuard{&modal};
 
  private:
-  std::string startFolder_;
+  std::filesystem::path startFolder_;
 };

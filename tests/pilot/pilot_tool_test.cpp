@@ -1,17 +1,22 @@
-// pilot-tool on real pilot folders: pictures made with QImage, clips with libvorbisenc.
+// pilot-tool on real pilot folders: pictures made with libpng and libjpeg, clips with
+// libvorbisenc.
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "tests/common/tool_run.h"
 #include "tests/pilot/pilot_test.h"
 
 namespace {
+
+using Json = nlohmann::json;
+
+Json Parsed(const std::string& text) { return Json::parse(text, nullptr, false); }
 
 class PilotToolTest : public PilotTest {
  protected:
@@ -45,66 +50,65 @@ TEST_F(PilotToolTest, DumpShowsWhatTheEditorHoldsAfterOpening) {
   const std::string p = MakePilotFolder();
   ToolRun run = RunTool("dump " + Quote(p + "/pilot.spt"));
   ASSERT_EQ(run.status, 0) << run.out;
-  QJsonParseError error;
-  QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error).object();
-  ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+  const Json dump = Parsed(run.out);
+  ASSERT_TRUE(dump.is_object()) << run.out;
 
-  EXPECT_EQ(dump["name"].toString(), QString("テスト機"));
-  QJsonArray messages = dump["messages"].toArray();
-  ASSERT_EQ(messages.size(), 10);
-  EXPECT_EQ(messages[3].toString(), QString("行\r\n二"));
-  EXPECT_EQ(messages[0].toString(), QString());
+  EXPECT_EQ(dump["name"], "テスト機");
+  const Json& messages = dump["messages"];
+  ASSERT_EQ(messages.size(), 10u);
+  EXPECT_EQ(messages[3], "行\r\n二");
+  EXPECT_EQ(messages[0], "");
 
-  QJsonArray pictures = dump["pictures"].toArray();
-  ASSERT_EQ(pictures.size(), 4);
+  const Json& pictures = dump["pictures"];
+  ASSERT_EQ(pictures.size(), 4u);
   struct Picture {
     int slot;
-    QString name;
+    std::string name;
     bool hasData;
     int width, height;
   } expectedPictures[] = {{0, "base.png", true, 300, 200},
                           {1, "顔ー.jpg", true, 64, 32},
                           {2, "broken.png", true, 0, 0},
                           {3, "gone.png", false, 0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    QJsonObject o = pictures[i].toObject();
+  for (size_t i = 0; i < 4; ++i) {
+    const Json& o = pictures[i];
     const Picture& e = expectedPictures[i];
-    EXPECT_EQ(o["slot"].toInt(), e.slot);
-    EXPECT_EQ(o["fileName"].toString(), e.name);
-    EXPECT_EQ(o["hasData"].toBool(), e.hasData);
-    EXPECT_EQ(o["width"].toInt(), e.width) << i;
-    EXPECT_EQ(o["height"].toInt(), e.height) << i;
+    EXPECT_EQ(o["slot"], e.slot);
+    EXPECT_EQ(o["fileName"], e.name);
+    EXPECT_EQ(o["hasData"], e.hasData);
+    EXPECT_EQ(o["width"], e.width) << i;
+    EXPECT_EQ(o["height"], e.height) << i;
   }
-  EXPECT_EQ(pictures[0].toObject()["fileSize"].toInt(),
-            static_cast<int>(std::filesystem::file_size(p + "/pic/base.png")));
-  EXPECT_EQ(pictures[3].toObject()["fileSize"].toInt(), 0);
+  EXPECT_EQ(pictures[0]["fileSize"],
+            std::filesystem::file_size(fixtures::FromUtf8(p) / "pic/base.png"));
+  EXPECT_EQ(pictures[3]["fileSize"], 0);
 
-  QJsonArray sounds = dump["sounds"].toArray();
-  ASSERT_EQ(sounds.size(), 3);
+  const Json& sounds = dump["sounds"];
+  ASSERT_EQ(sounds.size(), 3u);
   struct Sound {
     int slot, channels, rate, pcmBytes;
   } expectedSounds[] = {{10, 2, 44100, 22050 * 4}, {11, 1, 22050, 5512 * 2}, {12, 0, 0, 0}};
-  for (int i = 0; i < 3; ++i) {
-    QJsonObject o = sounds[i].toObject();
+  for (size_t i = 0; i < 3; ++i) {
+    const Json& o = sounds[i];
     const Sound& e = expectedSounds[i];
-    EXPECT_EQ(o["slot"].toInt(), e.slot);
-    EXPECT_TRUE(o["hasData"].toBool());
-    EXPECT_EQ(o["channels"].toInt(), e.channels) << i;
-    EXPECT_EQ(o["rate"].toInt(), e.rate) << i;
-    EXPECT_EQ(o["pcmBytes"].toInt(), e.pcmBytes) << i;
+    EXPECT_EQ(o["slot"], e.slot);
+    EXPECT_EQ(o["hasData"], true);
+    EXPECT_EQ(o["channels"], e.channels) << i;
+    EXPECT_EQ(o["rate"], e.rate) << i;
+    EXPECT_EQ(o["pcmBytes"], e.pcmBytes) << i;
   }
 
-  QJsonArray animations = dump["animations"].toArray();
-  ASSERT_EQ(animations.size(), 10);
-  QJsonArray one = animations[1].toArray();
-  ASSERT_EQ(one.size(), 2);
-  EXPECT_EQ(one[0].toObject(), (QJsonObject{{"wait", 4464}, {"pic", 1}, {"sound", 10}}));
-  EXPECT_EQ(one[1].toObject(), (QJsonObject{{"wait", -5}, {"pic", -2}, {"sound", -1}}));
-  EXPECT_EQ(animations[0].toArray().size(), 1);
+  const Json& animations = dump["animations"];
+  ASSERT_EQ(animations.size(), 10u);
+  const Json& one = animations[1];
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0], (Json{{"wait", 4464}, {"pic", 1}, {"sound", 10}}));
+  EXPECT_EQ(one[1], (Json{{"wait", -5}, {"pic", -2}, {"sound", -1}}));
+  EXPECT_EQ(animations[0].size(), 1u);
 
-  QJsonArray shown = dump["messagesShown"].toArray();
-  ASSERT_EQ(shown.size(), 1);
-  EXPECT_EQ(shown[0].toObject(), (QJsonObject{{"text", "不正なAnimeNo"}, {"caption", ""}}));
+  const Json& shown = dump["messagesShown"];
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], (Json{{"text", "不正なAnimeNo"}, {"caption", ""}}));
 }
 
 TEST_F(PilotToolTest, MissingScriptExitsWithTwo) {
@@ -114,6 +118,7 @@ TEST_F(PilotToolTest, MissingScriptExitsWithTwo) {
   EXPECT_EQ(RunTool("dump").status, 2);
 }
 
+#ifndef _WIN32  // FIFOs, and names that hold a backslash
 // After the fixed message, standard error says why the script could not be read.
 TEST_F(PilotToolTest, UnreadableScriptNamesTheReason) {
   std::filesystem::create_directories(dir / "p");
@@ -132,7 +137,9 @@ TEST_F(PilotToolTest, UnreadableScriptNamesTheReason) {
     EXPECT_EQ(run.err, "pilot-tool: cannot open the script " + c.script + ": " + c.reason + "\n");
   }
 }
+#endif
 
+#ifndef _WIN32  // FIFOs, and names that hold a backslash
 // A path whose code page 932 form names another file is refused, by every command that takes
 // one: "¥" would become the byte 0x5C, a folder separator, and a backslash that unpackers of
 // Windows archives leave inside a folder name is one; neither may read x/y/pilot.spt.
@@ -168,6 +175,7 @@ TEST_F(PilotToolTest, ArgumentThatCodePage932CannotHoldExactlyIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir / "x/y/Other"));
   EXPECT_FALSE(std::filesystem::exists(dir / "x\\y/Other"));
 }
+#endif
 
 // The editor shows a repeated message once per open; the tool lists every one.
 TEST_F(PilotToolTest, DumpListsEveryMessageShown) {
@@ -176,8 +184,7 @@ TEST_F(PilotToolTest, DumpListsEveryMessageShown) {
   fixtures::WriteFile(dir / "pilot.spt", script);
   ToolRun run = RunTool("dump " + Quote(dir / "pilot.spt"));
   ASSERT_EQ(run.status, 0);
-  QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
-  EXPECT_EQ(dump["messagesShown"].toArray().size(), 300);
+  EXPECT_EQ(Parsed(run.out)["messagesShown"].size(), 300u);
 }
 
 TEST_F(PilotToolTest, SaveWritesThePilotFolderAsTheEditorWould) {
@@ -196,13 +203,13 @@ TEST_F(PilotToolTest, SaveWritesThePilotFolderAsTheEditorWould) {
   // the saved folder opens to the same pilot
   ToolRun first = RunTool("dump " + Quote(p + "/pilot.spt"));
   ToolRun second = RunTool("dump " + Quote(saved + "/pilot.spt"));
-  QJsonObject a = QJsonDocument::fromJson(QByteArray::fromStdString(first.out)).object();
-  QJsonObject b = QJsonDocument::fromJson(QByteArray::fromStdString(second.out)).object();
+  const Json a = Parsed(first.out);
+  const Json b = Parsed(second.out);
   EXPECT_EQ(a["animations"], b["animations"]);
   EXPECT_EQ(a["messages"], b["messages"]);
-  QJsonArray pictures = a["pictures"].toArray();
-  pictures.removeAt(3);  // the missing picture is not saved
-  EXPECT_EQ(QJsonValue(pictures), b["pictures"]);
+  Json pictures = a["pictures"];
+  pictures.erase(3);  // the missing picture is not saved
+  EXPECT_EQ(pictures, b["pictures"]);
   EXPECT_EQ(a["sounds"], b["sounds"]);
 }
 
