@@ -2,11 +2,9 @@
 // say what the JSON output says, at the same places.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "tests/common/tool_run.h"
 #include "tests/pilot/fixtures.h"
@@ -15,11 +13,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QJsonObject Parse(const std::string& text) {
-  QJsonParseError error;
-  QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-  EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
-  return json.object();
+using Json = nlohmann::json;
+
+// A member's number or text; 0 or "" when the member is missing or of another kind.
+int Int(const Json& o, const char* key) {
+  const auto it = o.find(key);
+  return it != o.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+std::string Str(const Json& o, const char* key) {
+  const auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+Json Parse(const std::string& text) {
+  Json json = Json::parse(text, nullptr, false);
+  EXPECT_TRUE(json.is_object()) << text;
+  return json;
 }
 
 // 0 when the log at path is valid against the kept schema; the validator's lines otherwise.
@@ -56,42 +65,39 @@ TEST_F(CheckSarif, TheLogIsValidAndSaysWhatJsonSays) {
   ToolRun valid = Validate(dir / "log.sarif");
   EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
 
-  const QJsonObject log = Parse(sarif.out);
-  EXPECT_EQ(log["version"].toString(), "2.1.0");
-  const QJsonArray runs = log["runs"].toArray();
+  const Json log = Parse(sarif.out);
+  EXPECT_EQ(Str(log, "version"), "2.1.0");
+  const Json runs = log["runs"];
   ASSERT_EQ(runs.size(), 1);
-  const QJsonObject run = runs[0].toObject();
-  const QJsonObject driver = run["tool"].toObject()["driver"].toObject();
-  EXPECT_EQ(driver["name"].toString(), "pilot-tool");
-  EXPECT_EQ("pilot-tool " + driver["version"].toString().toStdString() + "\n",
-            RunTool("--version").out);
+  const Json run = runs[0];
+  const Json driver = run["tool"]["driver"];
+  EXPECT_EQ(Str(driver, "name"), "pilot-tool");
+  EXPECT_EQ("pilot-tool " + Str(driver, "version") + "\n", RunTool("--version").out);
 
-  const QJsonArray problems =
-      Parse(RunTool("check --json p 'two words'", dir.path()).out)["problems"].toArray();
-  const QJsonArray results = run["results"].toArray();
-  const QJsonArray rules = driver["rules"].toArray();
+  const Json problems = Parse(RunTool("check --json p 'two words'", dir.path()).out)["problems"];
+  const Json results = run["results"];
+  const Json rules = driver["rules"];
   ASSERT_EQ(results.size(), problems.size());
   ASSERT_EQ(results.size(), 4) << sarif.out;  // file missing, step picture, message, no name
   for (int i = 0; i < results.size(); ++i) {
-    const QJsonObject result = results[i].toObject(), problem = problems[i].toObject();
-    SCOPED_TRACE(problem["kind"].toString().toStdString());
+    const Json result = results[i], problem = problems[i];
+    SCOPED_TRACE(Str(problem, "kind"));
     EXPECT_EQ(result["ruleId"], problem["kind"]);
-    EXPECT_EQ(rules[result["ruleIndex"].toInt()].toObject()["id"], problem["kind"]);
+    EXPECT_EQ(rules[Int(result, "ruleIndex")]["id"], problem["kind"]);
     EXPECT_EQ(result["level"], problem["severity"]);
-    EXPECT_EQ(result["message"].toObject()["text"], problem["text"]);
-    const QJsonObject location =
-        result["locations"].toArray()[0].toObject()["physicalLocation"].toObject();
-    const QJsonObject region = location["region"].toObject();
-    EXPECT_EQ(region["startLine"].toInt(0), problem["line"].toInt(0));
-    EXPECT_EQ(region["startColumn"].toInt(0), problem["column"].toInt(0));
+    EXPECT_EQ(result["message"]["text"], problem["text"]);
+    const Json location = result["locations"][0]["physicalLocation"];
+    const Json region = location["region"];
+    EXPECT_EQ(Int(region, "startLine"), Int(problem, "line"));
+    EXPECT_EQ(Int(region, "startColumn"), Int(problem, "column"));
     // The file each is in, as a URI relative to where the tool started.
-    const std::string uri = location["artifactLocation"].toObject()["uri"].toString().toStdString();
+    const std::string uri = location["artifactLocation"]["uri"].get<std::string>();
     const std::map<std::string, std::string> files = {
         {"file-missing", "p/pilot.spt"},
         {"step-picture-empty", "p/pilot.spt"},
         {"message-too-long", "p/3.txt"},
         {"pilot-name-missing", "two%20words/pilot.txt"}};
-    EXPECT_EQ(uri, files.at(problem["kind"].toString().toStdString()));
+    EXPECT_EQ(uri, files.at(Str(problem, "kind")));
   }
 }
 
@@ -101,21 +107,13 @@ TEST_F(CheckSarif, ACleanPilotIsAValidLogWithoutResults) {
   fixtures::WriteFile(dir / "log.sarif", sarif.out);
   ToolRun valid = Validate(dir / "log.sarif");
   EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
-  EXPECT_TRUE(Parse(sarif.out)["runs"].toArray()[0].toObject()["results"].toArray().isEmpty());
+  EXPECT_TRUE(Parse(sarif.out)["runs"][0]["results"].empty());
   // An absolute path is a file: URI.
   MakePilots();
   sarif = RunTool("check --format=sarif " + Quote(dir / "two words"));
-  const std::string uri = Parse(sarif.out)["runs"]
-                              .toArray()[0]
-                              .toObject()["results"]
-                              .toArray()[0]
-                              .toObject()["locations"]
-                              .toArray()[0]
-                              .toObject()["physicalLocation"]
-                              .toObject()["artifactLocation"]
-                              .toObject()["uri"]
-                              .toString()
-                              .toStdString();
+  const std::string uri = Parse(sarif.out)["runs"][0]["results"][0]["locations"][0]
+                                          ["physicalLocation"]["artifactLocation"]["uri"]
+                                              .get<std::string>();
   EXPECT_EQ(uri.rfind("file:///", 0), 0u) << uri;
   EXPECT_NE(uri.find("/two%20words/pilot.txt"), std::string::npos) << uri;
 }

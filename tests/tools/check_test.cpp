@@ -1,16 +1,19 @@
 // pilot-tool check over small broken pilots, one per kind of problem, and the clean example.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "tests/common/tool_run.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/wide_text.h"
+#endif
 #include "tests/pilot/fixtures.h"
 
 namespace {
@@ -27,11 +30,23 @@ struct Case {
   const char* file;  // nullptr: none
 };
 
-QJsonArray Problems(const ToolRun& run) {
-  QJsonParseError error;
-  QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
-  EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out;
-  return json.object()["problems"].toArray();
+using Json = nlohmann::json;
+
+// A member's number or text; 0 or "" when the member is missing or of another kind.
+int Int(const Json& o, const char* key) {
+  const auto it = o.find(key);
+  return it != o.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+std::string Str(const Json& o, const char* key) {
+  const auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+// The problems of check's JSON output; an empty array when it is no JSON object.
+Json Problems(const ToolRun& run) {
+  const Json json = Json::parse(run.out, nullptr, false);
+  EXPECT_TRUE(json.is_object()) << run.out;
+  return json.is_object() ? json.value("problems", Json::array()) : Json::array();
 }
 
 class Check : public ::testing::Test {
@@ -71,9 +86,11 @@ const Case kCases[] = {
     {"clip-undecodable", "LoadOgg(10,\togg/bad.ogg);\r\n",
      [](const std::string& p) { fixtures::WriteFile(p + "/ogg/bad.ogg", "OggS, but no clip"); },
      true, 1, 1, 10, "ogg/bad.ogg"},
+#ifndef _WIN32  // no file of Windows has a device name
     {"name-not-portable", "LoadPic(0,\tpic/a.png);\r\nLoadPic(5,\tpic/Con.png);\r\n",
      [](const std::string& p) { ASSERT_TRUE(fixtures::MakePicture(p + "/pic/Con.png", 4, 4)); },
      true, 2, 1, 5, "pic/Con.png"},
+#endif
     // names that differ only in letter case are one file on Windows, as the save says
     {"same-name-differs", "LoadPic(0,\tpic/a.png);\r\nLoadPic(6,\tother/A.png);\r\n",
      [](const std::string& p) {
@@ -134,18 +151,19 @@ TEST_F(Check, EachKindIsFoundWithItsPlace) {
     if (c.extra) c.extra(p);
     ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
     EXPECT_EQ(run.status, c.error ? 1 : 0) << run.out << run.err;
-    QJsonArray problems = Problems(run);
+    Json problems = Problems(run);
     // A row that fails goes on to the next, so that one run shows every row that fails.
     EXPECT_EQ(problems.size(), 1) << run.out;
     if (problems.size() != 1) continue;
-    QJsonObject problem = problems[0].toObject();
-    EXPECT_EQ(problem["kind"].toString().toStdString(), c.kind);
-    EXPECT_EQ(problem["severity"].toString(), c.error ? "error" : "warning");
-    EXPECT_EQ(problem["line"].toInt(0), c.line);
-    EXPECT_EQ(problem["column"].toInt(0), c.column);
-    EXPECT_EQ(problem["slot"].isNull() ? -1 : problem["slot"].toInt(), c.slot);
-    EXPECT_EQ(problem["file"].toString().toStdString(), c.file ? c.file : "");
-    EXPECT_FALSE(problem["text"].toString().isEmpty());
+    Json problem = problems[0];
+    EXPECT_EQ(Str(problem, "kind"), c.kind);
+    EXPECT_EQ(Str(problem, "severity"), c.error ? "error" : "warning");
+    EXPECT_EQ(Int(problem, "line"), c.line);
+    EXPECT_EQ(Int(problem, "column"), c.column);
+    const auto slot = problem.find("slot");
+    EXPECT_EQ(slot == problem.end() || slot->is_null() ? -1 : slot->get<int>(), c.slot);
+    EXPECT_EQ(Str(problem, "file"), c.file ? c.file : "");
+    EXPECT_FALSE(Str(problem, "text").empty());
   }
 }
 
@@ -207,14 +225,14 @@ TEST_F(Check, PlacesFollowTheReader) {
     fs::remove_all(dir / "p");
     const std::string p = MakePilot(row.script);
     ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
-    QJsonArray problems = Problems(run);
-    EXPECT_EQ(problems.size(), static_cast<qsizetype>(row.problems.size())) << run.out;
-    if (problems.size() != static_cast<qsizetype>(row.problems.size())) continue;
+    Json problems = Problems(run);
+    EXPECT_EQ(problems.size(), static_cast<size_t>(row.problems.size())) << run.out;
+    if (problems.size() != static_cast<size_t>(row.problems.size())) continue;
     for (size_t i = 0; i < row.problems.size(); ++i) {
-      QJsonObject problem = problems[static_cast<qsizetype>(i)].toObject();
-      EXPECT_EQ(problem["kind"].toString().toStdString(), row.problems[i].kind) << i;
-      EXPECT_EQ(problem["line"].toInt(0), row.problems[i].line) << i;
-      EXPECT_EQ(problem["column"].toInt(0), row.problems[i].column) << i;
+      Json problem = problems[static_cast<size_t>(i)];
+      EXPECT_EQ(Str(problem, "kind"), row.problems[i].kind) << i;
+      EXPECT_EQ(Int(problem, "line"), row.problems[i].line) << i;
+      EXPECT_EQ(Int(problem, "column"), row.problems[i].column) << i;
     }
   }
 }
@@ -248,14 +266,19 @@ TEST_F(Check, AScriptThatCannotBeOpenedIsStatusTwo) {
 }
 
 // The fixed message, then what the system said, as dump says it.
+#ifdef _WIN32
+const std::string kNoSuchFile = wide_text::ErrorText(ERROR_FILE_NOT_FOUND);
+#else
+const std::string kNoSuchFile = std::strerror(ENOENT);
+#endif
+
 TEST_F(Check, AMissingScriptIsToldWithTheSystemsReason) {
   const std::string p = MakePilot("LoadPic(0,\tpic/a.png);\r\n");
   const std::string script = p + "/gone.spt";
   for (const char* command : {"check ", "dump "}) {
     ToolRun run = RunTool(command + Quote(script));
     EXPECT_EQ(run.status, 2) << command;
-    EXPECT_EQ(run.err,
-              "pilot-tool: cannot open the script " + script + ": " + std::strerror(ENOENT) + "\n")
+    EXPECT_EQ(run.err, "pilot-tool: cannot open the script " + script + ": " + kNoSuchFile + "\n")
         << command;
   }
 }
@@ -293,9 +316,9 @@ TEST_F(Check, SeveralPilotsEndWithTheWorstStatus) {
   }
   // The JSON document holds them all, each naming its script.
   ToolRun run = RunTool("check --format=json p clean/Pilot.SPT", dir.path());
-  QJsonArray problems = Problems(run);
+  Json problems = Problems(run);
   ASSERT_EQ(problems.size(), 1) << run.out;
-  EXPECT_EQ(problems[0].toObject()["script"].toString(), "p/pilot.spt");
+  EXPECT_EQ(Str(problems[0], "script"), "p/pilot.spt");
 }
 
 // Options may be joined to their value, and "--" ends them: a pilot folder may be called
@@ -359,9 +382,11 @@ TEST_F(Check, SaveRefusesExactlyWhatCheckReports) {
        [](const std::string& p) { fixtures::WriteFile(p + "/pilot.txt", ""); }, true},
       {"a name Windows cannot store", "LoadPic(0,\tpic/a.png);\r\n",
        [](const std::string& p) { fixtures::WriteFile(p + "/pilot.txt", "a:b"); }, true},
+#ifndef _WIN32  // no file of Windows has a device name
       {"a device name", "LoadPic(5,\tpic/Con.png);\r\n",
        [](const std::string& p) { ASSERT_TRUE(fixtures::MakePicture(p + "/pic/Con.png", 4, 4)); },
        true},
+#endif
       {"names one file on Windows", "LoadPic(0,\tpic/a.png);\r\nLoadPic(6,\tother/A.png);\r\n",
        [](const std::string& p) {
          fs::create_directories(p + "/other");
@@ -379,7 +404,7 @@ TEST_F(Check, SaveRefusesExactlyWhatCheckReports) {
     ToolRun check = RunTool("check --json " + Quote(p + "/pilot.spt"));
     bool refusedKind = false;
     for (const auto& value : Problems(check)) {
-      const std::string kind = value.toObject()["kind"].toString().toStdString();
+      const std::string kind = Str(value, "kind");
       refusedKind |= kind == "pilot-name-missing" || kind == "name-not-portable" ||
                      kind == "same-name-differs";
     }

@@ -1,10 +1,12 @@
 // What a render leaves on disk: the whole file or the earlier one, never half a file; a PNG on
 // standard output for "-o -"; an output that is no regular file refused without waiting on it.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -15,7 +17,9 @@
 #include "tests/common/tool_run.h"
 #include "tests/pilot/fixtures.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace {
 
@@ -54,6 +58,7 @@ TEST_F(RenderOutput, DashWritesThePngToStandardOutput) {
   EXPECT_EQ(fixtures::ListFolder(dir / "out"), std::vector<std::string>{"a.png"});
 }
 
+#ifndef _WIN32  // file size limits, FIFOs, links and signals
 // A disk that fills up mid-write (a file size limit of one block stands in for it; the
 // picture's PNG is kilobytes, the message to the error stream less): the good picture stays as
 // it was, no temporary file stays beside it, and the render fails.
@@ -68,7 +73,9 @@ TEST_F(RenderOutput, AWriteThatFailsLeavesTheEarlierFile) {
   EXPECT_TRUE(Bytes(shot) == "the good picture");
   EXPECT_EQ(fixtures::ListFolder(dir / "out"), std::vector<std::string>{"shot.png"});
 }
+#endif
 
+#ifndef _WIN32  // file size limits, FIFOs, links and signals
 // Refused before anything is drawn: nothing waits on a FIFO, nothing replaces a folder or a
 // link. A hang would end in timeout's status 124.
 TEST_F(RenderOutput, AnOutputThatIsNoRegularFileIsRefused) {
@@ -94,7 +101,9 @@ TEST_F(RenderOutput, AnOutputThatIsNoRegularFileIsRefused) {
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_TRUE(fs::is_symlink(link));
 }
+#endif
 
+#ifndef _WIN32  // file size limits, FIFOs, links and signals
 // Ctrl+C during a video render: the earlier video stays, the half-made one is removed, and the
 // program ends by the signal, as an interrupted program does.
 TEST_F(RenderOutput, AnInterruptedVideoLeavesTheEarlierFile) {
@@ -122,5 +131,6 @@ TEST_F(RenderOutput, AnInterruptedVideoLeavesTheEarlierFile) {
   EXPECT_TRUE(Bytes(video) == "the good video");
   EXPECT_EQ(fixtures::ListFolder(dir / "out"), std::vector<std::string>{"a.webm"});
 }
+#endif
 
 }  // namespace
