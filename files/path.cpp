@@ -34,3 +34,12 @@ std::string FolderFromPath(const std::string& path) {
   if (start == 1 || path[start - 1] == ':') return path.substr(0, start);
   return path.substr(0, start - 1);
 }
+
+std::filesystem::path FsPath(const std::string& native) {
+  return std::filesystem::path(std::u8string(native.begin(), native.end()));
+}
+
+std::string NativeOf(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}

@@ -2,6 +2,7 @@
 // or colon separates folders on every system; a trail byte 0x5C never does.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 // folder + "\" + name, the form every folder of the system is joined with; name alone when
@@ -26,3 +27,9 @@ NativeSplit SplitNativePath(const std::string& path);
 // the script's limits can be longer than that once converted (a half-width katakana is one
 // byte there and three in UTF-8).
 bool NativeNameFits(const std::string& nativeName);
+
+// A native path (UTF-8 on every system) as the standard library's path, and back in the
+// system's own separators. A plain string would be read in the ANSI code page on Windows,
+// which turns a Japanese name into another one.
+std::filesystem::path FsPath(const std::string& native);
+std::string NativeOf(const std::filesystem::path& path);

@@ -7,17 +7,16 @@
 
 #include "files/file_handle.h"
 #include "files/folder_ops.h"
+#include "files/path.h"
 #include "files/path_lookup.h"
 #include "platform/cp932.h"
 
 namespace check_rules {
 
 std::optional<std::string> ResolveScriptPath(const std::string& path) {
-  auto native = cp932::ToNativePath(FindPathIgnoringCase(path));
-  if (!native) return std::nullopt;
-  std::error_code error;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(*native, error)))
-    return std::nullopt;
+  const std::string found = FindPathIgnoringCase(path);
+  auto native = cp932::ToNativePath(found);
+  if (!native || KindAtPath(found) == EntryKind::Missing) return std::nullopt;
   return native;
 }
 
@@ -33,8 +32,8 @@ FileState Examine(const std::string& nativePath) {
 bool IsOutside(const std::string& nativePath, const std::string& nativeFolder) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path file = fs::weakly_canonical(fs::absolute(nativePath, error), error);
-  const fs::path folder = fs::weakly_canonical(fs::absolute(nativeFolder, error), error);
+  const fs::path file = fs::weakly_canonical(fs::absolute(FsPath(nativePath), error), error);
+  const fs::path folder = fs::weakly_canonical(fs::absolute(FsPath(nativeFolder), error), error);
   auto [folderEnd, fileAt] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
   return folderEnd != folder.end() || fileAt == file.end();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/path.h"
 #include "pilot/pilot_folder.h"
 #include "platform/cp932.h"
 #include "tools/arguments.h"
@@ -26,13 +27,13 @@ struct Target {
 Target TargetOf(const std::string& argument) {
   const std::string native = AbsoluteNativePath(argument);
   std::error_code error;
-  if (!std::filesystem::is_directory(native, error)) return {native, argument};
+  if (!std::filesystem::is_directory(FsPath(native), error)) return {native, argument};
   auto folder = cp932::FromNativePath(native);
   auto script = folder ? cp932::ToNativePath(ScriptInFolder(*folder)) : std::nullopt;
   std::string shownFolder = argument;
   while (shownFolder.size() > 1 && shownFolder.back() == '/') shownFolder.pop_back();
   if (!script) return {native + "/pilot.spt", shownFolder + "/pilot.spt"};
-  const std::string name = std::filesystem::path(*script).filename().string();
+  const std::string name = NativeOf(FsPath(*script).filename());
   return {*script, (shownFolder == "/" ? "" : shownFolder) + "/" + name};
 }
 

@@ -9,6 +9,7 @@
 
 #include "files/file_handle.h"
 #include "files/file_name.h"
+#include "files/path.h"
 #include "graphics/picture_decoder.h"
 #include "graphics/texture.h"
 #include "pilot/pilot_editor.h"
@@ -108,7 +109,7 @@ void PilotCheck::StatementRead(const ScriptStatement& statement) {
   // The open makes the script's folder current before the first statement.
   if (folder_.empty()) {
     std::error_code error;
-    folder_ = std::filesystem::current_path(error).string();
+    folder_ = NativeOf(std::filesystem::current_path(error));
   }
   if (statement.kind == ScriptStatement::Kind::Animation) skipping_ = statement.animation < 0;
   AddReaderProblems(statement);
@@ -277,7 +278,7 @@ void PilotCheck::Finish() {
     auto resolved = check_rules::ResolveScriptPath(name);
     std::error_code error;
     if (resolved && check_rules::Examine(*resolved) == check_rules::FileState::Readable &&
-        std::filesystem::file_size(*resolved, error) > kTextFileLimit) {
+        std::filesystem::file_size(FsPath(*resolved), error) > kTextFileLimit) {
       problems.push_back({CheckKind::MessageTooLong, 0, 0, -1, name,
                           "message over " + std::to_string(kTextFileLimit) +
                               " bytes; the editor and the game cut it"});

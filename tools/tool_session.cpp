@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/frame/system_manager.h"
+#include "files/path.h"
 #include "graphics/direct_graphics.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
@@ -62,8 +63,8 @@ bool ToolSession::Open(const std::string& nativeScript, ScriptObserver* observer
 
 std::string AbsoluteNativePath(const std::string& path) {
   std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
+  std::filesystem::path absolute = std::filesystem::absolute(FsPath(path), error);
+  return error ? path : NativeOf(absolute);
 }
 
 std::optional<std::string> Cp932Argument(const std::string& argument) {
