@@ -18,6 +18,9 @@ class Window {
   // Client rectangle: left and top are 0.
   virtual Rect GetClientRect() const = 0;
   virtual void MoveWindow(int x, int y, int width, int height) = 0;
+  // The system's own handle of the window (an HWND on Windows, for the sound device's
+  // owner); 0 where the window system has none to give.
+  virtual intptr_t NativeHandle() const { return 0; }
   // Shows an image of exactly the client size (32-bit 0xAARRGGBB pixels, stride in pixels)
   // until the next call; the window keeps a copy.
   virtual void ShowPixels(const uint32_t* argb, int width, int height, int stride) = 0;

@@ -20,5 +20,3 @@ SoundResult OpenAlSoundSystem::CreateDevice(SoundDevice** out) {
 bool OpenAlSoundSystem::Render(float*, int) { return false; }
 
 uint64_t OpenAlSoundSystem::StagedBytes() const { return 0; }
-
-SoundDeviceSystem& DefaultSoundDeviceSystem() { return OpenAlSoundSystem::Default(); }

@@ -376,8 +376,6 @@ OpenAlSoundSystem& OpenAlSoundSystem::Default() {
   return *system;
 }
 
-SoundDeviceSystem& DefaultSoundDeviceSystem() { return OpenAlSoundSystem::Default(); }
-
 SoundResult OpenAlSoundSystem::CreateDevice(SoundDevice** out) {
   *out = nullptr;
   if (live_) return SoundResult::Failed;  // one context is current at a time

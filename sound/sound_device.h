@@ -116,7 +116,8 @@ class SoundDeviceSystem {
   virtual SoundResult CreateDevice(SoundDevice** out) = 0;
 };
 
-// The one the sound manager uses unless told otherwise: OpenAL Soft (openal_device.cpp), or,
-// in a build without it, none that makes a device (no_sound_output.cpp), as on a machine
-// without a sound card. Never destroyed.
+// The one the sound manager uses unless told otherwise: DirectSound on Windows
+// (dsound_device.cpp); elsewhere OpenAL Soft (openal_device.cpp), or, in a build without it,
+// none that makes a device (no_sound_output.cpp), as on a machine without a sound card. Never
+// destroyed.
 SoundDeviceSystem& DefaultSoundDeviceSystem();
