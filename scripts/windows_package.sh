@@ -42,6 +42,22 @@ fi
 # Windows' own line ends, so that Notepad shows the licence as lines.
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 programs+=(LICENSE.txt)
+# The programs carry libraries linked in (and the DLL beside them); their licences ask that
+# their notices go along. The Debian packages of the same versions (their sources are what
+# scripts/windows_deps.sh builds) hold them.
+notice_packages=(libogg-dev libvorbis-dev libpng-dev libjpeg62-turbo-dev libz-mingw-w64-dev
+  mingw-w64-x86-64-dev gcc-mingw-w64-x86-64-posix-runtime)
+[ -n "$dll" ] && notice_packages+=(libopenal-dev)
+{
+  echo "The Windows programs of Pilot Editor contain the following libraries, under their own"
+  echo "licences. Each section is the Debian copyright file of the library's source package."
+  for package in "${notice_packages[@]}"; do
+    copyright="/usr/share/doc/$package/copyright"
+    [ -f "$copyright" ] || { echo "windows_package: no $copyright" >&2; exit 1; }
+    printf '\n%s\n%s\n\n' "==== $package ====" "$(cat "$copyright")"
+  done
+} | sed 's/$/\r/' >"$stage/THIRD-PARTY-NOTICES.txt"
+programs+=(THIRD-PARTY-NOTICES.txt)
 
 # The installer's file list: each staged file installed and removed by name, so that the
 # uninstaller never removes what it did not install.

@@ -46,9 +46,11 @@ cleanup
 [ ! -e "$dir" ] || fail "an earlier install is in the way: $dir"
 
 "$wine" "$installer" /S || fail "the installer exited with $?"
-for f in pilot-tool.exe LICENSE.txt uninstall.exe $($editor && echo pilot-editor.exe); do
+# Every file of the package, the licence and the libraries' notices among them.
+for f in uninstall.exe $(ls "$stage"); do
   [ -f "$dir/$f" ] || fail "not installed: $f"
 done
+[ -f "$stage/LICENSE.txt" ] && [ -f "$stage/THIRD-PARTY-NOTICES.txt" ] || fail "no licence packed"
 cmp -s "$stage/pilot-tool.exe" "$dir/pilot-tool.exe" || fail "pilot-tool.exe differs from the build's"
 reg_query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\PilotEditor' /v UninstallString |
   grep -qF "$windir\\uninstall.exe" || fail "no uninstaller registered"
