@@ -78,8 +78,8 @@ Seen Look(HWND box) {
 
 // A Wine session started without a display makes no window at all.
 bool WindowsCanOpen() {
-  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 nullptr, nullptr);
+  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                 nullptr);
   if (!probe) return false;
   ::DestroyWindow(probe);
   return true;
@@ -91,13 +91,14 @@ bool WindowsCanOpen() {
 // Answers the next box of this thread with the button, from a thread of its own.
 class Answerer {
  public:
-  explicit Answerer(int button) : thread_([this, button, me = ::GetCurrentThreadId()] {
-    HWND box = WaitForBox(me);
-    if (!box) return;
-    seen_ = Look(box);
-    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(box, button)));
-  }) {}
+  explicit Answerer(int button)
+      : thread_([this, button, me = ::GetCurrentThreadId()] {
+          HWND box = WaitForBox(me);
+          if (!box) return;
+          seen_ = Look(box);
+          ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(::GetDlgItem(box, button)));
+        }) {}
   ~Answerer() {
     if (thread_.joinable()) thread_.join();
   }
@@ -175,11 +176,9 @@ TEST(Win32ModalHost, AnEndRequestAnswersTheOpenBoxAndShowsNoOther) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (box && ::IsWindow(box)) ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
   });
-  EXPECT_EQ(host.MessageBox(nullptr, "end?", "", MbButtons::YesNo, MbIcon::Question),
-            MbResult::No);
+  EXPECT_EQ(host.MessageBox(nullptr, "end?", "", MbButtons::YesNo, MbIcon::Question), MbResult::No);
   asker.join();
-  EXPECT_EQ(host.MessageBox(nullptr, "end?", "", MbButtons::YesNo, MbIcon::Question),
-            MbResult::No);
+  EXPECT_EQ(host.MessageBox(nullptr, "end?", "", MbButtons::YesNo, MbIcon::Question), MbResult::No);
   EXPECT_EQ(host.MessageBox(nullptr, "ok", "", MbButtons::Ok, MbIcon::None), MbResult::Ok);
   OpenFileRequest request;
   EXPECT_EQ(host.OpenFiles(request), std::nullopt);

@@ -24,15 +24,20 @@ TEST(OpenFileBuffer, ParsesOneFileSeveralFilesAndADrivesRoot) {
     std::vector<std::wstring> names;
   };
   const Case cases[] = {
-      {"one file", Buffer({L"C:\\pilots\\Hikari\\pic\\base.png"}), L"C:\\pilots\\Hikari\\pic",
+      {"one file",
+       Buffer({L"C:\\pilots\\Hikari\\pic\\base.png"}),
+       L"C:\\pilots\\Hikari\\pic",
        {L"base.png"}},
-      {"several files", Buffer({L"C:\\pilots\\pic", L"a.png", L"\u753b\u50cf.jpg"}),
-       L"C:\\pilots\\pic", {L"a.png", L"\u753b\u50cf.jpg"}},
+      {"several files",
+       Buffer({L"C:\\pilots\\pic", L"a.png", L"\u753b\u50cf.jpg"}),
+       L"C:\\pilots\\pic",
+       {L"a.png", L"\u753b\u50cf.jpg"}},
       {"one file in a root", Buffer({L"C:\\a.png"}), L"C:\\", {L"a.png"}},
-      {"several files in a root", Buffer({L"D:\\", L"a.png", L"b.png"}), L"D:\\",
+      {"several files in a root",
+       Buffer({L"D:\\", L"a.png", L"b.png"}),
+       L"D:\\",
        {L"a.png", L"b.png"}},
-      {"a network share", Buffer({L"\\\\server\\share\\a.ogg"}), L"\\\\server\\share",
-       {L"a.ogg"}},
+      {"a network share", Buffer({L"\\\\server\\share\\a.ogg"}), L"\\\\server\\share", {L"a.ogg"}},
       {"nothing", std::wstring(4, L'\0'), L"", {}},
   };
   for (const Case& c : cases) {
@@ -63,9 +68,9 @@ TEST(OpenFileBuffer, ChoiceIsCodePage932AndRefusesNamesWithoutOne) {
 TEST(OpenFileBuffer, FiltersAreNulSeparatedPairsEndingInOneMoreNul) {
   using namespace std::string_literals;
   EXPECT_EQ(open_file_buffer::Filters({}), L"");
-  EXPECT_EQ(open_file_buffer::Filters({{cp932::Literal("画像ファイル"), "*.jpg;*.png"},
-                                       {"Ogg", ""}}),
-            L"\u753b\u50cf\u30d5\u30a1\u30a4\u30eb\0*.jpg;*.png\0Ogg\0*.*\0\0"s);
+  EXPECT_EQ(
+      open_file_buffer::Filters({{cp932::Literal("画像ファイル"), "*.jpg;*.png"}, {"Ogg", ""}}),
+      L"\u753b\u50cf\u30d5\u30a1\u30a4\u30eb\0*.jpg;*.png\0Ogg\0*.*\0\0"s);
   EXPECT_EQ(open_file_buffer::Filters({{"\x81", "*.*"}}), std::nullopt);
 }
 

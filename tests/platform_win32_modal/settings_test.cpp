@@ -1,8 +1,7 @@
 // The settings file of Windows: what is stored comes back byte for byte in the next run, and a
 // missing or damaged file means nothing is remembered.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -63,7 +62,8 @@ TEST_F(SettingsTest, EveryValueComesBackByteForByteInTheNextRun) {
       {"Empty", ""},
       {"Equals", "a=b;c=%41"},
       {"Lines", "one\ntwo\r\nthree\r"},
-      {"Every byte", [] {
+      {"Every byte",
+       [] {
          std::string all;
          for (int b = 0; b < 256; ++b) all += char(b);
          return all;
@@ -124,8 +124,7 @@ TEST_F(SettingsTest, AFolderInThePlaceOfTheFileIsNoCrash) {
 TEST(SettingsFile, FormatIsPlainAsciiUnderItsHeader) {
   EXPECT_EQ(settings_file::Format({{"B", cp932::Literal("画") + "=\n"}, {"A", "C:/x y"}}),
             "[pilot-editor]\r\nA=C:/x y\r\nB=%89%E6%3D%0A\r\n");
-  EXPECT_EQ(settings_file::Parse("[pilot-editor]\nA=%41\n\n"),
-            (settings_file::Values{{"A", "A"}}));
+  EXPECT_EQ(settings_file::Parse("[pilot-editor]\nA=%41\n\n"), (settings_file::Values{{"A", "A"}}));
 }
 
 }  // namespace

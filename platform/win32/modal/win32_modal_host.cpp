@@ -36,8 +36,8 @@ std::wstring Shown(const std::string& cp932Text) {
   return wide_text::FromUtf8(cp932::ToUtf8Lenient(cp932Text)).value_or(std::wstring());
 }
 
-int ShowBox(HWND owner, const std::wstring& text, const std::wstring& caption,
-            MbButtons buttons, MbIcon icon) {
+int ShowBox(HWND owner, const std::wstring& text, const std::wstring& caption, MbButtons buttons,
+            MbIcon icon) {
   return ::MessageBoxW(owner, text.c_str(), caption.c_str(), MessageBoxStyle(buttons, icon));
 }
 
@@ -240,8 +240,7 @@ std::optional<std::string> Win32ModalHost::PickFolder(Window* owner, const std::
   {
     ComScope com;
     EndWatch watch(ending_, IDCANCEL);
-    if (com.Ready())
-      picked = PickWithFileDialog(hwnd, wideTitle, start.value_or(L""), chosen);
+    if (com.Ready()) picked = PickWithFileDialog(hwnd, wideTitle, start.value_or(L""), chosen);
     if (picked == Picked::Failed)
       picked = PickWithBrowser(hwnd, wideTitle, start.value_or(L""), chosen);
   }
