@@ -15,6 +15,7 @@
 #include "platform/cp932.h"
 #include "platform/wide_text.h"
 #include "platform/win32/modal/win32_modal_host.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ HWND WaitForDialog(DWORD thread, const std::wstring& title) {
 }
 
 bool WindowsCanOpen() {
-  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 nullptr, nullptr);
+  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                 nullptr);
   if (!probe) return false;
   ::DestroyWindow(probe);
   return true;
@@ -98,7 +99,7 @@ class FileDialogTest : public ::testing::Test {
     return choice;
   }
 
-  static constexpr const wchar_t* kFiles[] = {L"\u8868.png", L"b.png", L"c.png"};
+  static constexpr const wchar_t* kFiles[] = {L"\u8868.png", L"b.png", L"c.png", L"\ud55c.png"};
   std::wstring folder;
   std::string folderCp932;
   OpenFileRequest request;
@@ -121,6 +122,36 @@ TEST_F(FileDialogTest, SeveralFilesAreTheFolderAndEachName) {
   ASSERT_TRUE(choice);
   EXPECT_EQ(choice->folder, folderCp932);
   EXPECT_EQ(choice->names, (std::vector<std::string>{cp932::Literal("表.png"), "c.png"}));
+}
+
+// A name without a code page 932 form is refused with a message naming it; the rest is the
+// choice.
+TEST_F(FileDialogTest, ANameWithoutCodePage932IsRefusedWithAMessage) {
+  request.multiSelect = true;
+  std::wstring caption, text;
+  std::thread reader([&, me = ::GetCurrentThreadId()] {
+    auto shown = [](const std::string& cp932Text) {
+      return *wide_text::FromUtf8(*cp932::ToUtf8(cp932Text));
+    };
+    HWND box = WaitForDialog(me, shown(texts::T().error));
+    if (!box) return;
+    caption = TextOf(box);
+    ::EnumChildWindows(
+        box,
+        [](HWND child, LPARAM out) {
+          std::wstring line = TextOf(child);
+          if (line.find(L"\ud55c") != std::wstring::npos)
+            *reinterpret_cast<std::wstring*>(out) = line;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  auto choice = ChooseTyped(L"\"\ud55c.png\" \"b.png\"");
+  reader.join();
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->names, std::vector<std::string>{"b.png"});
+  EXPECT_EQ(text, *wide_text::FromUtf8(*cp932::ToUtf8(texts::T().badFileName)) + L"\n\ud55c.png");
 }
 
 // Once the program is asked to end, the open dialog is cancelled, as a user's cancel would.
