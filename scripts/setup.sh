@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg-dev
   vorbis-tools xvfb xauth fonts-noto-cjk imagemagick python3 python3-jsonschema
   desktop-file-utils appstream lintian
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nasm dpkg-dev
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nasm dpkg-dev nsis zip unzip
   clang-14 libclang-rt-14-dev nlohmann-json3-dev
 )
 missing=()
