@@ -31,11 +31,10 @@ int KeyCode(std::string_view name) {
     return number >= 1 && number <= 24 ? 0x70 + number - 1 : 0;
   }
   static const std::pair<std::string_view, int> kKeys[] = {
-      {"Backspace", 0x08}, {"Tab", 0x09},    {"Return", 0x0D}, {"Enter", 0x0D},
-      {"Esc", 0x1B},       {"Escape", 0x1B}, {"Space", 0x20},  {"PgUp", 0x21},
-      {"PgDown", 0x22},    {"End", 0x23},    {"Home", 0x24},   {"Left", 0x25},
-      {"Up", 0x26},        {"Right", 0x27},  {"Down", 0x28},   {"Ins", 0x2D},
-      {"Insert", 0x2D},    {"Del", 0x2E},    {"Delete", 0x2E},
+      {"Backspace", 0x08}, {"Tab", 0x09},    {"Return", 0x0D}, {"Enter", 0x0D},  {"Esc", 0x1B},
+      {"Escape", 0x1B},    {"Space", 0x20},  {"PgUp", 0x21},   {"PgDown", 0x22}, {"End", 0x23},
+      {"Home", 0x24},      {"Left", 0x25},   {"Up", 0x26},     {"Right", 0x27},  {"Down", 0x28},
+      {"Ins", 0x2D},       {"Insert", 0x2D}, {"Del", 0x2E},    {"Delete", 0x2E},
   };
   for (auto [keyName, code] : kKeys) {
     if (SameName(name, keyName)) return code;

@@ -24,9 +24,7 @@ class Writer {
   void Dword(DWORD value) { Append(&value, sizeof value); }
   void Short(short value) { Append(&value, sizeof value); }
   void Byte(BYTE value) { Append(&value, sizeof value); }
-  void Text(const std::wstring& text) {
-    Append(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-  }
+  void Text(const std::wstring& text) { Append(text.c_str(), (text.size() + 1) * sizeof(wchar_t)); }
   void AlignDword() {
     while (bytes_.size() % 4) bytes_.push_back(0);
   }

@@ -3,6 +3,7 @@
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
@@ -46,6 +47,20 @@ int NotificationOf(ControlKind kind, int code) {
   }
 }
 
+// The list line under a point of the list's client area; -1 below the last line or outside.
+// Checked against the line's own rectangle: systems differ in what LB_ITEMFROMPOINT says of a
+// point below the last line.
+int LineAt(HWND list, POINT at) {
+  const LRESULT hit = ::SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y));
+  if (HIWORD(hit) != 0) return -1;
+  RECT line{};
+  if (::SendMessageW(list, LB_GETITEMRECT, LOWORD(hit), reinterpret_cast<LPARAM>(&line)) ==
+          LB_ERR ||
+      !::PtInRect(&line, at))
+    return -1;
+  return LOWORD(hit);
+}
+
 std::wstring WindowText(HWND window) {
   std::wstring text(size_t(::GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(size_t(::GetWindowTextW(window, text.data(), int(text.size()))));
@@ -58,10 +73,9 @@ std::unique_ptr<Win32Dialog> Win32Dialog::Create(const resources::DialogTemplate
                                                  DialogProc proc, Win32Dialog* parent) {
   std::unique_ptr<Win32Dialog> dialog(new Win32Dialog(dialogTemplate, std::move(proc)));
   const std::vector<DWORD> bytes = dialog_template_builder::Build(dialogTemplate);
-  ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr),
-                               reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
-                               parent ? parent->handle_ : nullptr, DialogProcedure,
-                               reinterpret_cast<LPARAM>(dialog.get()));
+  ::CreateDialogIndirectParamW(
+      ::GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
+      parent ? parent->handle_ : nullptr, DialogProcedure, reinterpret_cast<LPARAM>(dialog.get()));
   // A dialog its procedure destroyed during kInitDialog is handed back all the same.
   if (!dialog->handle_ && !dialog->destroyed_) return nullptr;
   return dialog;
@@ -206,10 +220,7 @@ void Win32Dialog::OnDropFiles(HDROP drop) {
     if (c.kind == ControlKind::ListBox) {
       POINT inList = at;
       ::MapWindowPoints(handle_, c.handle, &inList, 1);
-      const LRESULT hit =
-          ::SendMessageW(c.handle, LB_ITEMFROMPOINT, 0, MAKELPARAM(inList.x, inList.y));
-      // The high word says the point is below the last line (or outside the client area).
-      if (HIWORD(hit) == 0) dropped.line = LOWORD(hit);
+      dropped.line = LineAt(c.handle, inList);
     }
     break;
   }
@@ -234,12 +245,18 @@ void Win32Dialog::OnGone() {
   menu_ = nullptr;  // destroyed with the window
 }
 
-LRESULT CALLBACK Win32Dialog::ListProcedure(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam, UINT_PTR id, DWORD_PTR control) {
+LRESULT CALLBACK Win32Dialog::ListProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                            UINT_PTR id, DWORD_PTR control) {
   auto* c = reinterpret_cast<Control*>(control);
   if (message == WM_KEYDOWN && c->keyHook) {
     KeyHook hook = c->keyHook;  // the hook may replace itself
     hook(int(wparam));
+  }
+  if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) &&
+      LineAt(window, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}) < 0) {
+    // Below the last line a click only takes the focus: nothing is selected or told.
+    ::SetFocus(window);
+    return 0;
   }
   if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, ListProcedure, id);
   return ::DefSubclassProc(window, message, wparam, lparam);

@@ -80,8 +80,7 @@ class Win32Dialog : public Dialog {
   };
 
   Win32Dialog(const resources::DialogTemplate& dialogTemplate, DialogProc proc);
-  static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wparam,
-                                          LPARAM lparam);
+  static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK ListProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR id, DWORD_PTR control);
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);

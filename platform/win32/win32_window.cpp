@@ -18,8 +18,8 @@ Win32Window::~Win32Window() {
 Rect Win32Window::GetWindowRect() const {
   RECT r{};
   if (!handle_ || !::GetWindowRect(handle_, &r)) return {};
-  if (HWND parent = (::GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD) ? ::GetParent(handle_)
-                                                                        : nullptr)
+  if (HWND parent =
+          (::GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD) ? ::GetParent(handle_) : nullptr)
     ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
   return FromRect(r);
 }
@@ -107,8 +107,8 @@ void Win32Window::Paint(HDC dc) const {
   if (below.top < below.bottom) ::FillRect(dc, &below, face);
 }
 
-LRESULT CALLBACK Win32Window::BoxProcedure(HWND window, UINT message, WPARAM wparam,
-                                           LPARAM lparam, UINT_PTR, DWORD_PTR self) {
+LRESULT CALLBACK Win32Window::BoxProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                           UINT_PTR, DWORD_PTR self) {
   auto* box = reinterpret_cast<Win32Window*>(self);
   switch (message) {
     case WM_ERASEBKGND:

@@ -42,8 +42,8 @@ Win32WindowSystem::~Win32WindowSystem() {
   if (endWatch_.joinable()) endWatch_.join();
 }
 
-std::unique_ptr<Dialog> Win32WindowSystem::CreateDialogFromTemplate(
-    const std::string& templateName, DialogProc proc) {
+std::unique_ptr<Dialog> Win32WindowSystem::CreateDialogFromTemplate(const std::string& templateName,
+                                                                    DialogProc proc) {
   const resources::DialogTemplate* dialogTemplate = resources::FindDialogTemplate(templateName);
   if (!dialogTemplate) return nullptr;
   return Win32Dialog::Create(*dialogTemplate, std::move(proc));
@@ -62,8 +62,7 @@ bool Win32WindowSystem::ProcessPendingEvents() {
     // Enter, Escape, mnemonics).
     HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (Win32Dialog* dialog = Win32Dialog::FromHandle(root)) {
-      if (dialog->Accelerators() &&
-          ::TranslateAcceleratorW(root, dialog->Accelerators(), &message))
+      if (dialog->Accelerators() && ::TranslateAcceleratorW(root, dialog->Accelerators(), &message))
         continue;
       if (::IsDialogMessageW(root, &message)) continue;
     }
