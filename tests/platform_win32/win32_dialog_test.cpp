@@ -244,6 +244,20 @@ TEST_F(Win32DialogTest, EditNotifiesEveryChangeOnceAndProgramChangesBeforeSetIte
   EXPECT_EQ(dialog->GetItemText(ids::kPilotName, 256), cp932::Literal("山田"));
 }
 
+TEST_F(Win32DialogTest, DeletingTheSelectedLineLeavesNoSelection) {
+  for (const char* line : {"a", "b", "c"}) dialog->ListAddString(ids::kPictureList, line);
+  dialog->ListSetCurSel(ids::kPictureList, 1);
+  dialog->ListDeleteString(ids::kPictureList, 1);
+  EXPECT_EQ(dialog->ListGetCurSel(ids::kPictureList), -1);
+  EXPECT_EQ(dialog->ListGetText(ids::kPictureList, 1), "c");
+  dialog->ListSetCurSel(ids::kPictureList, 1);
+  dialog->ListDeleteString(ids::kPictureList, 0);  // the selection moves with its line
+  EXPECT_EQ(dialog->ListGetCurSel(ids::kPictureList), 0);
+  dialog->ListSetCurSel(ids::kPictureList, 50);
+  EXPECT_EQ(dialog->ListGetCurSel(ids::kPictureList), -1);
+  EXPECT_EQ(dialog->ListInsertString(ids::kPictureList, 9, "no"), -1);
+}
+
 TEST_F(Win32DialogTest, TextsReadBackAsTheBytesThatWereSetAndFitTheBuffer) {
   // ED 40 and FA 5C are two code page 932 forms of one character (U+7E8A); 5C as a trail
   // byte; 81 alone at the end and 80 do not decode at all.
