@@ -261,9 +261,9 @@ TEST_F(Win32DialogTest, DeletingTheSelectedLineLeavesNoSelection) {
 TEST_F(Win32DialogTest, TextsReadBackAsTheBytesThatWereSetAndFitTheBuffer) {
   // ED 40 and FA 5C are two code page 932 forms of one character (U+7E8A); 5C as a trail
   // byte; 81 alone at the end and 80 do not decode at all.
-  for (const std::string& bytes : {std::string("\xED\x40"), std::string("\xFA\x5C"),
-                                   std::string("a\x95\x5C"), std::string("bad\x80"),
-                                   std::string("cut\x81")}) {
+  for (const std::string& bytes :
+       {std::string("\xED\x40"), std::string("\xFA\x5C"), std::string("a\x95\x5C"),
+        std::string("bad\x80"), std::string("cut\x81")}) {
     dialog->ListResetContent(ids::kPictureList);
     dialog->ListAddString(ids::kPictureList, bytes);
     EXPECT_EQ(dialog->ListGetText(ids::kPictureList, 0), bytes);
@@ -276,8 +276,8 @@ TEST_F(Win32DialogTest, TextsReadBackAsTheBytesThatWereSetAndFitTheBuffer) {
     size_t buffer;
     size_t bytes;
   };
-  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 3}, Case{7, 5},
-                 Case{8, 7}, Case{256, 7}}) {
+  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 3}, Case{7, 5}, Case{8, 7},
+                 Case{256, 7}}) {
     EXPECT_EQ(dialog->GetItemText(ids::kPilotName, c.buffer), text.substr(0, c.bytes)) << c.buffer;
   }
 }
@@ -344,10 +344,9 @@ TEST_F(Win32DialogTest, DropArrivesWithTheControlAndTheLineUnderIt) {
   };
   for (const Case& c : cases) {
     drops.clear();
-    ::PostMessageW(top, WM_DROPFILES,
-                   reinterpret_cast<WPARAM>(
-                       MakeDrop(c.at, {L"C:\\pilots\\a.png", L"C:\\p\\\uD55C.png"})),
-                   0);
+    ::PostMessageW(
+        top, WM_DROPFILES,
+        reinterpret_cast<WPARAM>(MakeDrop(c.at, {L"C:\\pilots\\a.png", L"C:\\p\\\uD55C.png"})), 0);
     Settle();
     ASSERT_EQ(drops.size(), 1u) << c.where;
     EXPECT_EQ(drops[0].controlId, c.controlId) << c.where;
