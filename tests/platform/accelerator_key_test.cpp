@@ -1,7 +1,7 @@
 // Shortcut names as the resources write them, read into virtual keys and modifiers.
-#include <gtest/gtest.h>
-
 #include "platform/accelerator_key.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,10 +11,11 @@ TEST(AcceleratorKey, NamesBecomeVirtualKeysWithTheirModifiers) {
     bool control, shift, alt;
     int virtualKey;
   };
-  for (Case c : {Case{"Ctrl+O", true, false, false, 'O'}, Case{"Ctrl+Shift+Z", true, true, false, 'Z'},
-                 Case{"ctrl+y", true, false, false, 'Y'}, Case{"F5", false, false, false, 0x74},
-                 Case{"F24", false, false, false, 0x87}, Case{"Delete", false, false, false, 0x2E},
-                 Case{"Alt+1", false, false, true, '1'}}) {
+  for (Case c :
+       {Case{"Ctrl+O", true, false, false, 'O'}, Case{"Ctrl+Shift+Z", true, true, false, 'Z'},
+        Case{"ctrl+y", true, false, false, 'Y'}, Case{"F5", false, false, false, 0x74},
+        Case{"F24", false, false, false, 0x87}, Case{"Delete", false, false, false, 0x2E},
+        Case{"Alt+1", false, false, true, '1'}}) {
     SCOPED_TRACE(c.text);
     auto key = ParseAcceleratorKey(c.text);
     ASSERT_TRUE(key.has_value());
