@@ -24,6 +24,9 @@ std::map<HWND, Win32Dialog*>& Dialogs() {
   return dialogs;
 }
 
+// Marks our dialog windows for other threads, which cannot read Dialogs().
+constexpr wchar_t kOursProperty[] = L"PilotEditorDialog";
+
 // Where a sorted list or combo puts a new line: after every line whose bytes are not greater.
 int SortedPosition(const std::vector<std::string>& lines, const std::string& text) {
   return int(std::upper_bound(lines.begin(), lines.end(), text) - lines.begin());
@@ -59,6 +62,20 @@ int LineAt(HWND list, POINT at) {
       !::PtInRect(&line, at))
     return -1;
   return LOWORD(hit);
+}
+
+// Whether the clipboard's text, as an edit box would paste it, has a code page 932 form.
+bool PasteHasCp932Form(HWND window) {
+  if (!::OpenClipboard(window)) return true;  // the box finds nothing to paste either
+  bool fits = true;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      fits = win32_text::ToCp932(text).has_value();
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return fits;
 }
 
 std::wstring WindowText(HWND window) {
@@ -97,6 +114,8 @@ Win32Dialog* Win32Dialog::FromHandle(HWND window) {
   return found != Dialogs().end() ? found->second : nullptr;
 }
 
+bool Win32Dialog::IsOurs(HWND window) { return ::GetPropW(window, kOursProperty) != nullptr; }
+
 INT_PTR CALLBACK Win32Dialog::DialogProcedure(HWND window, UINT message, WPARAM wparam,
                                               LPARAM lparam) {
   if (message == WM_INITDIALOG) {
@@ -112,6 +131,7 @@ INT_PTR CALLBACK Win32Dialog::DialogProcedure(HWND window, UINT message, WPARAM 
 void Win32Dialog::Attach(HWND window) {
   handle_ = window;
   Dialogs()[window] = this;
+  ::SetPropW(window, kOursProperty, reinterpret_cast<HANDLE>(1));
   self_ = std::make_unique<Win32Window>(window);
   for (const resources::ControlTemplate& t : template_.controls) {
     if (t.id == resources::kNoId) continue;
@@ -123,6 +143,7 @@ void Win32Dialog::Attach(HWND window) {
     c.setBytes = t.text;
     c.setShown = win32_text::FromCp932(t.text);
     if (t.kind == ControlKind::StaticBox) c.window->ShowsPixels();
+    if (t.kind == ControlKind::Edit && c.handle) ::SetWindowSubclass(c.handle, EditProcedure, 0, 0);
     if (t.kind == ControlKind::ListBox && c.handle)
       ::SetWindowSubclass(c.handle, ListProcedure, 0, reinterpret_cast<DWORD_PTR>(&c));
   }
@@ -240,9 +261,35 @@ void Win32Dialog::OnGone() {
   for (auto& entry : controls_) {
     if (entry.second.window) entry.second.window->Forget();
   }
+  ::RemovePropW(handle_, kOursProperty);
   Dialogs().erase(handle_);
   handle_ = nullptr;
   menu_ = nullptr;  // destroyed with the window
+}
+
+LRESULT CALLBACK Win32Dialog::EditProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                            UINT_PTR id, DWORD_PTR) {
+  // Text without a code page 932 form is refused as it comes, typed or pasted: the box keeps
+  // its text, as the pilot could not store it.
+  switch (message) {
+    case WM_CHAR: {
+      const wchar_t typed = wchar_t(wparam);
+      // Surrogate halves: no character beyond the first plane has a code page 932 form.
+      if ((typed >= 0xD800 && typed <= 0xDFFF) ||
+          (typed >= 0x20 && !win32_text::ToCp932(std::wstring_view(&typed, 1))))
+        return 0;
+      break;
+    }
+    case WM_PASTE:
+      if (!PasteHasCp932Form(window)) return 0;
+      break;
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(window, EditProcedure, id);
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK Win32Dialog::ListProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,

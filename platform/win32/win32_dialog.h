@@ -26,6 +26,8 @@ class Win32Dialog : public Dialog {
 
   // The dialog of one of our dialog windows; null for any other window.
   static Win32Dialog* FromHandle(HWND window);
+  // Whether a window is one of our dialogs; safe from any thread.
+  static bool IsOurs(HWND window);
 
   Window& Self() override { return *self_; }
   Window* Item(int id) override;
@@ -81,6 +83,8 @@ class Win32Dialog : public Dialog {
 
   Win32Dialog(const resources::DialogTemplate& dialogTemplate, DialogProc proc);
   static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                        UINT_PTR id, DWORD_PTR unused);
   static LRESULT CALLBACK ListProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR id, DWORD_PTR control);
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);

@@ -62,14 +62,15 @@ void Win32Window::ShowPixels(const uint32_t* argb, int width, int height, int st
     }
   }
   if (!changed) return;
-  // A present shows its picture at once, as a device's present does.
-  if (::IsWindowVisible(handle_)) {
-    if (HDC dc = ::GetDC(handle_)) {
-      Paint(dc);
-      ::ReleaseDC(handle_, dc);
-    }
+  // A present shows its picture at once, as a device's present does; a hidden box paints it
+  // when it is shown.
+  HDC dc = ::IsWindowVisible(handle_) ? ::GetDC(handle_) : nullptr;
+  if (!dc) {
+    ::InvalidateRect(handle_, nullptr, FALSE);
+    return;
   }
-  ::InvalidateRect(handle_, nullptr, FALSE);
+  Paint(dc);
+  ::ReleaseDC(handle_, dc);
 }
 
 void Win32Window::ShowsPixels() {

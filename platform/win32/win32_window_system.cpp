@@ -15,7 +15,7 @@ BOOL CALLBACK CancelSystemBox(HWND window, LPARAM) {
   wchar_t name[16] = {};
   ::GetClassNameW(window, name, 16);
   if (std::wstring_view(name) == L"#32770" && ::IsWindowVisible(window) &&
-      !Win32Dialog::FromHandle(window))
+      !Win32Dialog::IsOurs(window))
     ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   return TRUE;
 }

@@ -244,6 +244,33 @@ TEST_F(Win32DialogTest, EditNotifiesEveryChangeOnceAndProgramChangesBeforeSetIte
   EXPECT_EQ(dialog->GetItemText(ids::kPilotName, 256), cp932::Literal("山田"));
 }
 
+TEST_F(Win32DialogTest, TypedOrPastedTextWithoutCodePage932FormIsRefused) {
+  dialog->SetItemText(ids::kPilotName, cp932::Literal("名前"));
+  HWND edit = Control(ids::kPilotName);
+  ::SetFocus(edit);
+  ::SendMessageW(edit, EM_SETSEL, 2, 2);
+  received.clear();
+  // 한, then 😀 as its two surrogate halves, then Ā.
+  for (wchar_t typed : {wchar_t(0xD55C), wchar_t(0xD83D), wchar_t(0xDE00), wchar_t(0x0100)})
+    ::PostMessageW(edit, WM_CHAR, typed, 1);
+  Settle();
+  ASSERT_TRUE(::OpenClipboard(edit));
+  ::EmptyClipboard();
+  HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, 3 * sizeof(wchar_t));
+  std::memcpy(::GlobalLock(text), L"a\uD55C", 3 * sizeof(wchar_t));
+  ::GlobalUnlock(text);
+  ::SetClipboardData(CF_UNICODETEXT, text);
+  ::CloseClipboard();
+  ::SendMessageW(edit, WM_PASTE, 0, 0);
+  Settle();
+  EXPECT_TRUE(CodesFrom(ids::kPilotName).empty());
+  EXPECT_EQ(dialog->GetItemText(ids::kPilotName, 256), cp932::Literal("名前"));
+  // What has a form goes in.
+  ::PostMessageW(edit, WM_CHAR, L'x', 1);
+  Settle();
+  EXPECT_EQ(dialog->GetItemText(ids::kPilotName, 256), cp932::Literal("名前x"));
+}
+
 TEST_F(Win32DialogTest, DeletingTheSelectedLineLeavesNoSelection) {
   for (const char* line : {"a", "b", "c"}) dialog->ListAddString(ids::kPictureList, line);
   dialog->ListSetCurSel(ids::kPictureList, 1);
