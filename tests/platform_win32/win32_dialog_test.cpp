@@ -455,6 +455,25 @@ TEST_F(Win32DialogTest, PictureBoxShowsTheImageOpaqueAndPaintArrives) {
   EXPECT_EQ(Win32WindowHandle(nullptr), nullptr);
 }
 
+TEST_F(Win32DialogTest, IconComesFromTheIconResourceBigAndSmall) {
+  HWND top = Ours().Handle();
+  dialog->SetIcon("NO-SUCH-ICON");
+  EXPECT_EQ(::SendMessageW(top, WM_GETICON, ICON_BIG, 0), 0);
+  dialog->SetIcon("ICON");
+  for (WPARAM size : {WPARAM(ICON_BIG), WPARAM(ICON_SMALL)}) {
+    HICON icon = reinterpret_cast<HICON>(::SendMessageW(top, WM_GETICON, size, 0));
+    ASSERT_NE(icon, nullptr) << size;
+    ICONINFO info{};
+    ASSERT_TRUE(::GetIconInfo(icon, &info));
+    BITMAP colour{};
+    ::GetObjectW(info.hbmColor, sizeof colour, &colour);
+    EXPECT_EQ(colour.bmWidth, 32);
+    EXPECT_EQ(colour.bmHeight, 32);
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+  }
+}
+
 TEST_F(Win32DialogTest, PendingEventsAreReportedUntilNoneIsLeft) {
   Settle();
   EXPECT_FALSE(windows.ProcessPendingEvents());
