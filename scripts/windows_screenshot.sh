@@ -16,10 +16,18 @@ sample="$(env WINEPREFIX="$prefix" WINEDEBUG=-all winepath -w "$PWD/examples/sam
 scripts/wine_display.sh "$wine" "$editor" "$sample" </dev/null >/dev/null 2>&1 &
 editor_job=$!
 read -r display _ <"$prefix/.display"
-# The window, its lists filled from the pilot: a few seconds under Wine.
-sleep "${PILOT_SCREENSHOT_WAIT:-8}"
+# The window with its lists filled from the pilot: the screen once it shows something and
+# stays the same for a second (a fresh Wine session takes a few seconds), at most a minute.
 shot="$(mktemp --suffix=.png)"
-DISPLAY="$display" import -window root "$shot"
+last=""
+for _ in $(seq 60); do
+  sleep 1
+  DISPLAY="$display" import -window root "$shot"
+  [ "$(convert "$shot" -format '%[fx:mean>0.01]' info:)" = 1 ] || continue
+  sum="$(md5sum <"$shot")"
+  [ "$sum" = "$last" ] && break
+  last="$sum"
+done
 # The root window is black around the editor's window.
 convert "$shot" -trim +repage "$out"
 rm -f "$shot"
