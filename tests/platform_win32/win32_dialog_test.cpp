@@ -486,6 +486,22 @@ TEST_F(Win32DialogTest, PendingEventsAreReportedUntilNoneIsLeft) {
   EXPECT_FALSE(windows.ProcessPendingEvents());
 }
 
+TEST_F(Win32DialogTest, WorkThatKeepsTheUserWaitingPaintsButStartsNoCommand) {
+  Settle();
+  const int paints = Count(msg::kPaint);
+  dialog->PostClose();
+  ::PostMessageW(Control(ids::kAddStep), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  ::PostMessageW(Control(ids::kAddStep), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  ::InvalidateRect(Ours().Handle(), nullptr, TRUE);
+  windows.ProcessEventsExceptInput();
+  EXPECT_EQ(Count(msg::kPaint), paints + 1);
+  EXPECT_EQ(Count(msg::kClose), 0);
+  EXPECT_TRUE(CodesFrom(ids::kAddStep).empty());
+  Settle();  // afterwards they come, in order
+  EXPECT_EQ(Count(msg::kClose), 1);
+  EXPECT_EQ(CodesFrom(ids::kAddStep), std::vector<int>{notify::kClicked});
+}
+
 TEST(Win32WindowSystem, QuitCodeIsTheFirstOnePosted) {
   Win32WindowSystem windows;
   EXPECT_EQ(windows.QuitCode(), std::nullopt);
