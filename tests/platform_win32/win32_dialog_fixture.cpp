@@ -1,5 +1,17 @@
 #include "win32_dialog_fixture.h"
 
+#include <string>
+
+void FillList(Dialog& dialog, int id, int lines) {
+  for (int i = 0; i < lines; ++i) dialog.ListAddString(id, "line " + std::to_string(i));
+}
+
+RECT DialogUnits(HWND dialog, int x, int y, int width, int height) {
+  RECT r{x, y, width, height};
+  ::MapDialogRect(dialog, &r);
+  return RECT{r.left, r.top, r.left + r.right, r.top + r.bottom};
+}
+
 void Win32DialogTest::SetUp() {
   dialog = windows.CreateDialogFromTemplate(
       "MAINDLG",

@@ -14,6 +14,12 @@
 #include "platform/win32/win32_dialog.h"
 #include "platform/win32/win32_window_system.h"
 
+// Lines "line 0", "line 1"... added to a list.
+void FillList(Dialog& dialog, int id, int lines);
+// A rectangle of dialog units in pixels, as the dialog manager places a control: its position
+// and its size each mapped.
+RECT DialogUnits(HWND dialog, int x, int y, int width, int height);
+
 struct Received {
   uint32_t message;
   int id;    // kCommand only
