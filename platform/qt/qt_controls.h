@@ -73,6 +73,8 @@ class Cp932Validator : public QValidator {
 
 // The virtual-key code of a Qt key (0 when it has none).
 int VirtualKeyFromQt(int qtKey);
+// The Qt key of a virtual-key code (0 when it has none).
+int QtKeyFromVirtualKey(int virtualKey);
 
 // Item data role holding a line's code page 932 bytes, so they read back unchanged.
 constexpr int kCp932Role = Qt::UserRole + 1;

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "platform/accelerator_key.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_drop.h"
@@ -548,7 +549,14 @@ void QtDialog::SetAccelerators(const std::string& tableName) {
   const resources::AcceleratorTableTemplate* table = resources::FindAcceleratorTable(tableName);
   if (!table || !top_ || destroyed_) return;
   for (const resources::AcceleratorTemplate& entry : table->entries) {
-    QKeySequence key(QString::fromStdString(entry.key), QKeySequence::PortableText);
+    // The one reading of a shortcut's name, the Win32 side's too.
+    const std::optional<AcceleratorKey> parsed = ParseAcceleratorKey(entry.key);
+    if (!parsed) continue;
+    Qt::KeyboardModifiers modifiers;
+    if (parsed->control) modifiers |= Qt::ControlModifier;
+    if (parsed->shift) modifiers |= Qt::ShiftModifier;
+    if (parsed->alt) modifiers |= Qt::AltModifier;
+    QKeySequence key(QKeyCombination(modifiers, Qt::Key(QtKeyFromVirtualKey(parsed->virtualKey))));
     int id = entry.id;
     if (QAction* action = MenuAction(id)) {
       // The menu shows the first one next to the item's text, which stays as the template has
