@@ -5,10 +5,12 @@
 
 #include "app/application.h"
 #include "platform/end_request.h"
-#include "platform/headless_modal_host.h"
 #include "platform/modal.h"
 #include "platform/program_arguments.h"
+#include "platform/settings.h"
 #include "platform/wide_text.h"
+#include "platform/win32/modal/win32_modal_host.h"
+#include "platform/win32/modal/win32_settings.h"
 #include "platform/win32/win32_drop.h"
 #include "platform/win32/win32_window_system.h"
 
@@ -25,13 +27,13 @@ int main(int argc, char** argv) {
   }
   Win32WindowSystem windows;
   SetCurrentWindowSystem(&windows);
-  // --- modal host and settings: the system's boxes and dialogs are not in this build yet;
-  // boxes answer as nobody would (Ok, Yes), file dialogs are cancelled, nothing is
-  // remembered.
-  HeadlessModalHost modal;
+  Win32ModalHost modal;
   SetModalHost(&modal);
-  // --- end of the modal host and settings
+  // Where the remembered folders live: %APPDATA%\pilot-editor\pilot-editor.ini.
+  Win32SettingsStore settings;
+  SetCurrentSettings(&settings);
   const int exitCode = RunEditor(windows, startPilot);
+  SetCurrentSettings(nullptr);
   SetModalHost(nullptr);
   SetCurrentWindowSystem(nullptr);
   return exitCode;

@@ -59,8 +59,7 @@ class DirectSoundBuffer final : public SoundBuffer, public Sound3DBuffer, public
   }
   SoundResult Query3DBuffer(Sound3DBuffer** out) override {
     *out = nullptr;
-    if (IsPrimary() || !Interface(IID_IDirectSound3DBuffer, buffer3D_))
-      return SoundResult::Failed;
+    if (IsPrimary() || !Interface(IID_IDirectSound3DBuffer, buffer3D_)) return SoundResult::Failed;
     ++refs_;
     *out = this;
     return SoundResult::Ok;
@@ -76,8 +75,8 @@ class DirectSoundBuffer final : public SoundBuffer, public Sound3DBuffer, public
   SoundResult Lock(uint32_t offset, uint32_t bytes, void** region1, uint32_t* bytes1,
                    void** region2, uint32_t* bytes2, uint32_t flags) override {
     DWORD first = 0, second = 0;
-    const SoundResult result = ResultOf(buffer_->Lock(offset, bytes, region1, &first, region2,
-                                                      &second, static_cast<DWORD>(flags)));
+    const SoundResult result = ResultOf(
+        buffer_->Lock(offset, bytes, region1, &first, region2, &second, static_cast<DWORD>(flags)));
     *bytes1 = first;
     *bytes2 = second;
     return result;
@@ -139,8 +138,7 @@ class DirectSoundDevice final : public SoundDevice {
     described.dwFlags = desc.flags;
     described.dwBufferBytes = desc.bufferBytes;
     // The layouts are one (checked above); DirectSound only reads it.
-    described.lpwfxFormat =
-        reinterpret_cast<WAVEFORMATEX*>(const_cast<WaveFormat*>(desc.format));
+    described.lpwfxFormat = reinterpret_cast<WAVEFORMATEX*>(const_cast<WaveFormat*>(desc.format));
     IDirectSoundBuffer* made = nullptr;
     const SoundResult result = ResultOf(sound_->CreateSoundBuffer(&described, &made, nullptr));
     if (!Succeeded(result)) return result;
@@ -192,8 +190,7 @@ DirectSoundSystem& DirectSoundSystem::Default() {
 SoundResult DirectSoundSystem::CreateDevice(SoundDevice** out) {
   *out = nullptr;
   IDirectSound8* sound = nullptr;
-  if (FAILED(::DirectSoundCreate8(nullptr, &sound, nullptr)) || !sound)
-    return SoundResult::Failed;
+  if (FAILED(::DirectSoundCreate8(nullptr, &sound, nullptr)) || !sound) return SoundResult::Failed;
   *out = new DirectSoundDevice(sound);
   return SoundResult::Ok;
 }

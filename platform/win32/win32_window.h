@@ -29,6 +29,7 @@ class Win32Window : public Window {
   void Forget();
 
   HWND Handle() const { return handle_; }
+  intptr_t NativeHandle() const override { return reinterpret_cast<intptr_t>(handle_); }
   // The image shown (0xFFRRGGBB), for tests.
   const std::vector<uint32_t>& Pixels() const { return pixels_; }
   int PixelsWidth() const { return width_; }

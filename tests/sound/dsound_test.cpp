@@ -1,7 +1,6 @@
 // Through Windows' DirectSound (under Wine: onto ALSA's silent output when the test is given
 // one, else onto no device at all).
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstdlib>
@@ -87,8 +86,8 @@ TEST_F(DirectSoundTest, BuffersLockWrapDuplicateAndPlaceIn3D) {
   ASSERT_TRUE(Succeeded(device->SetCooperativeLevel(&owner, kCooperativePriority)));
 
   SoundBuffer* primary = nullptr;
-  ASSERT_TRUE(Succeeded(
-      device->CreateSoundBuffer({kBufferPrimary | kBufferCtrl3D, 0, nullptr}, &primary)));
+  ASSERT_TRUE(
+      Succeeded(device->CreateSoundBuffer({kBufferPrimary | kBufferCtrl3D, 0, nullptr}, &primary)));
   SoundListener* listener = nullptr;
   ASSERT_TRUE(Succeeded(primary->QueryListener(&listener)));
   EXPECT_TRUE(Succeeded(listener->SetDopplerFactor(0.0f, true)));

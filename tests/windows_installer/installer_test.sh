@@ -68,11 +68,22 @@ fi
 dump="$("$wine" "$windir\\pilot-tool.exe" dump "$sample/pilot.spt")" || fail "pilot-tool dump failed"
 grep -q '"name":"ヒカリ"' <<<"$dump" || fail "pilot-tool dump did not read the sample: $dump"
 
-# Where the screenshot of the installed editor on the sample pilot goes, once the editor is
-# in the build: started as "pilot-editor.exe PATH", as the .spt association starts it.
+# The installed editor on the sample pilot, started as "pilot-editor.exe PATH" (as the .spt
+# association starts it), on a display: its screenshot beside the build.
 screenshot_installed_editor() {
   $editor || return 0
-  echo "note: the installed editor's screenshot is not taken yet"
+  if ! command -v Xvfb >/dev/null || ! command -v import >/dev/null; then
+    echo "note: no Xvfb or ImageMagick; the installed editor's screenshot is not taken"
+    return 0
+  fi
+  # The display's own Wine prefix (a session here has no display) runs the installed files.
+  local shot="$build/installed-editor.png"
+  rm -f "$shot"
+  bash "$root/scripts/windows_screenshot.sh" "$shot" "$dir/pilot-editor.exe" >/dev/null ||
+    fail "no screenshot of the installed editor"
+  # The window with the sample's lines in it is far from a blank screen.
+  [ "$(stat -c %s "$shot")" -gt 8000 ] || fail "the installed editor's screenshot is blank: $shot"
+  echo "the installed editor on the sample pilot: $shot"
 }
 screenshot_installed_editor
 

@@ -1,5 +1,7 @@
 #include "platform/win32/modal/win32_modal_host.h"
 
+#include "platform/window.h"
+
 // windows.h before the shell's headers, which need its types.
 #include <windows.h>
 //
@@ -28,9 +30,12 @@ namespace {
 // the dialog itself (FNERR_BUFFERTOOSMALL), and is then as cancelled.
 constexpr DWORD kChoiceBufferChars = 1 << 20;
 
-// The window a box is modal to. Until the window system hands out its windows' handles, the
-// thread's active window (the editor's main dialog whenever it asks) owns the box.
-HWND OwnerOf(Window* /*window*/) { return ::GetActiveWindow(); }
+// The window a box is modal to; without one (or one the window system has no handle for), the
+// thread's active window.
+HWND OwnerOf(Window* window) {
+  HWND handle = window ? reinterpret_cast<HWND>(window->NativeHandle()) : nullptr;
+  return handle ? handle : ::GetActiveWindow();
+}
 
 // Code page 932 as the system shows it; bytes that are no character show as U+FFFD.
 std::wstring Shown(const std::string& cp932Text) {
