@@ -111,6 +111,9 @@ TEST_F(Frame, NoTickWhileTheDeviceStaysLost) {
   EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{13});
 }
 
+// (Not on Windows: its end requests are console events, which a test without a console
+// cannot raise.)
+#ifndef _WIN32
 // A window system without events, where the operating system asks the program to end while
 // the loop pumps for the requestAt-th time.
 class RequestedEnd : public WindowSystem {
@@ -153,6 +156,7 @@ TEST_F(Frame, AnEndRequestEndsTheLoopThroughItsHandlerOnce) {
     end_request::Release();
   }
 }
+#endif
 
 // Records what was still alive when the scene went away.
 class WitnessScene : public Scene {
