@@ -2,45 +2,8 @@
 
 #include <windows.h>
 
-#include <chrono>
-
-#include "platform/end_request.h"
 #include "platform/win32/win32_dialog.h"
 #include "resources/dialog_templates.h"
-
-namespace {
-
-// Ours are answered by the procedure; the system's own boxes of this thread are cancelled.
-BOOL CALLBACK CancelSystemBox(HWND window, LPARAM) {
-  wchar_t name[16] = {};
-  ::GetClassNameW(window, name, 16);
-  if (std::wstring_view(name) == L"#32770" && ::IsWindowVisible(window) &&
-      !Win32Dialog::IsOurs(window))
-    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  return TRUE;
-}
-
-}  // namespace
-
-Win32WindowSystem::Win32WindowSystem() : thread_(::GetCurrentThreadId()) {
-  // End requests come on a thread of the system's; this one looks for them from outside the
-  // loop, which may be inside a box's own loop when one comes.
-  endWatch_ = std::thread([this] {
-    while (!stopping_.load()) {
-      if (end_request::Pending()) {
-        ::EnumThreadWindows(thread_, CancelSystemBox, 0);
-        ::PostThreadMessageW(thread_, WM_NULL, 0, 0);
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  });
-}
-
-Win32WindowSystem::~Win32WindowSystem() {
-  stopping_.store(true);
-  if (endWatch_.joinable()) endWatch_.join();
-}
 
 std::unique_ptr<Dialog> Win32WindowSystem::CreateDialogFromTemplate(const std::string& templateName,
                                                                     DialogProc proc) {

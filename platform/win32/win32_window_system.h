@@ -2,20 +2,15 @@
 // dialog's shortcuts and keyboard navigation, the quit message.
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include "platform/window_system.h"
 
-// An end request of the operating system (platform/end_request.h) wakes the loop and cancels
-// the system's dialog boxes that are open (message boxes, file dialogs), as their Escape
-// would, so that the main loop gets to end the program.
+// An end request of the operating system (platform/end_request.h) is seen by the main loop
+// between frames; a box or dialog of the system open at the time is answered by the modal
+// host (platform/win32/modal/end_watch.h).
 class Win32WindowSystem : public WindowSystem {
  public:
-  Win32WindowSystem();
-  ~Win32WindowSystem() override;
-
   std::unique_ptr<Dialog> CreateDialogFromTemplate(const std::string& templateName,
                                                    DialogProc proc) override;
   bool ProcessPendingEvents() override;
@@ -25,7 +20,4 @@ class Win32WindowSystem : public WindowSystem {
 
  private:
   std::optional<int> quitCode_;
-  unsigned long thread_;  // the thread of the windows
-  std::atomic<bool> stopping_{false};
-  std::thread endWatch_;
 };
