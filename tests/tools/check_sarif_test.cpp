@@ -78,8 +78,8 @@ TEST_F(CheckSarif, TheLogIsValidAndSaysWhatJsonSays) {
   const Json results = run["results"];
   const Json rules = driver["rules"];
   ASSERT_EQ(results.size(), problems.size());
-  ASSERT_EQ(results.size(), 4) << sarif.out;  // file missing, step picture, message, no name
-  for (int i = 0; i < results.size(); ++i) {
+  ASSERT_EQ(results.size(), 4u) << sarif.out;  // file missing, step picture, message, no name
+  for (size_t i = 0; i < results.size(); ++i) {
     const Json result = results[i], problem = problems[i];
     SCOPED_TRACE(Str(problem, "kind"));
     EXPECT_EQ(result["ruleId"], problem["kind"]);
