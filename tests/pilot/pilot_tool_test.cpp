@@ -50,16 +50,16 @@ TEST_F(PilotToolTest, DumpShowsWhatTheEditorHoldsAfterOpening) {
   const std::string p = MakePilotFolder();
   ToolRun run = RunTool("dump " + Quote(p + "/pilot.spt"));
   ASSERT_EQ(run.status, 0) << run.out;
-  const Json dump = Parsed(run.out);
+  Json dump = Parsed(run.out);
   ASSERT_TRUE(dump.is_object()) << run.out;
 
   EXPECT_EQ(dump["name"], "テスト機");
-  const Json& messages = dump["messages"];
+  Json messages = dump["messages"];
   ASSERT_EQ(messages.size(), 10u);
   EXPECT_EQ(messages[3], "行\r\n二");
   EXPECT_EQ(messages[0], "");
 
-  const Json& pictures = dump["pictures"];
+  Json pictures = dump["pictures"];
   ASSERT_EQ(pictures.size(), 4u);
   struct Picture {
     int slot;
@@ -71,7 +71,7 @@ TEST_F(PilotToolTest, DumpShowsWhatTheEditorHoldsAfterOpening) {
                           {2, "broken.png", true, 0, 0},
                           {3, "gone.png", false, 0, 0}};
   for (size_t i = 0; i < 4; ++i) {
-    const Json& o = pictures[i];
+    Json o = pictures[i];
     const Picture& e = expectedPictures[i];
     EXPECT_EQ(o["slot"], e.slot);
     EXPECT_EQ(o["fileName"], e.name);
@@ -83,13 +83,13 @@ TEST_F(PilotToolTest, DumpShowsWhatTheEditorHoldsAfterOpening) {
             std::filesystem::file_size(fixtures::FromUtf8(p) / "pic/base.png"));
   EXPECT_EQ(pictures[3]["fileSize"], 0);
 
-  const Json& sounds = dump["sounds"];
+  Json sounds = dump["sounds"];
   ASSERT_EQ(sounds.size(), 3u);
   struct Sound {
     int slot, channels, rate, pcmBytes;
   } expectedSounds[] = {{10, 2, 44100, 22050 * 4}, {11, 1, 22050, 5512 * 2}, {12, 0, 0, 0}};
   for (size_t i = 0; i < 3; ++i) {
-    const Json& o = sounds[i];
+    Json o = sounds[i];
     const Sound& e = expectedSounds[i];
     EXPECT_EQ(o["slot"], e.slot);
     EXPECT_EQ(o["hasData"], true);
@@ -98,15 +98,15 @@ TEST_F(PilotToolTest, DumpShowsWhatTheEditorHoldsAfterOpening) {
     EXPECT_EQ(o["pcmBytes"], e.pcmBytes) << i;
   }
 
-  const Json& animations = dump["animations"];
+  Json animations = dump["animations"];
   ASSERT_EQ(animations.size(), 10u);
-  const Json& one = animations[1];
+  Json one = animations[1];
   ASSERT_EQ(one.size(), 2u);
   EXPECT_EQ(one[0], (Json{{"wait", 4464}, {"pic", 1}, {"sound", 10}}));
   EXPECT_EQ(one[1], (Json{{"wait", -5}, {"pic", -2}, {"sound", -1}}));
   EXPECT_EQ(animations[0].size(), 1u);
 
-  const Json& shown = dump["messagesShown"];
+  Json shown = dump["messagesShown"];
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], (Json{{"text", "不正なAnimeNo"}, {"caption", ""}}));
 }
@@ -203,8 +203,8 @@ TEST_F(PilotToolTest, SaveWritesThePilotFolderAsTheEditorWould) {
   // the saved folder opens to the same pilot
   ToolRun first = RunTool("dump " + Quote(p + "/pilot.spt"));
   ToolRun second = RunTool("dump " + Quote(saved + "/pilot.spt"));
-  const Json a = Parsed(first.out);
-  const Json b = Parsed(second.out);
+  Json a = Parsed(first.out);
+  Json b = Parsed(second.out);
   EXPECT_EQ(a["animations"], b["animations"]);
   EXPECT_EQ(a["messages"], b["messages"]);
   Json pictures = a["pictures"];

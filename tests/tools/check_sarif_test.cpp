@@ -65,29 +65,29 @@ TEST_F(CheckSarif, TheLogIsValidAndSaysWhatJsonSays) {
   ToolRun valid = Validate(dir / "log.sarif");
   EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
 
-  const Json log = Parse(sarif.out);
+  Json log = Parse(sarif.out);
   EXPECT_EQ(Str(log, "version"), "2.1.0");
-  const Json runs = log["runs"];
+  Json runs = log["runs"];
   ASSERT_EQ(runs.size(), 1);
-  const Json run = runs[0];
-  const Json driver = run["tool"]["driver"];
+  Json run = runs[0];
+  Json driver = run["tool"]["driver"];
   EXPECT_EQ(Str(driver, "name"), "pilot-tool");
   EXPECT_EQ("pilot-tool " + Str(driver, "version") + "\n", RunTool("--version").out);
 
-  const Json problems = Parse(RunTool("check --json p 'two words'", dir.path()).out)["problems"];
-  const Json results = run["results"];
-  const Json rules = driver["rules"];
+  Json problems = Parse(RunTool("check --json p 'two words'", dir.path()).out)["problems"];
+  Json results = run["results"];
+  Json rules = driver["rules"];
   ASSERT_EQ(results.size(), problems.size());
   ASSERT_EQ(results.size(), 4u) << sarif.out;  // file missing, step picture, message, no name
   for (size_t i = 0; i < results.size(); ++i) {
-    const Json result = results[i], problem = problems[i];
+    Json result = results[i], problem = problems[i];  // copies: a missing member reads as null
     SCOPED_TRACE(Str(problem, "kind"));
     EXPECT_EQ(result["ruleId"], problem["kind"]);
     EXPECT_EQ(rules[Int(result, "ruleIndex")]["id"], problem["kind"]);
     EXPECT_EQ(result["level"], problem["severity"]);
     EXPECT_EQ(result["message"]["text"], problem["text"]);
-    const Json location = result["locations"][0]["physicalLocation"];
-    const Json region = location["region"];
+    Json location = result["locations"][0]["physicalLocation"];
+    Json region = location["region"];
     EXPECT_EQ(Int(region, "startLine"), Int(problem, "line"));
     EXPECT_EQ(Int(region, "startColumn"), Int(problem, "column"));
     // The file each is in, as a URI relative to where the tool started.

@@ -44,7 +44,7 @@ std::string Str(const Json& o, const char* key) {
 
 // The problems of check's JSON output; an empty array when it is no JSON object.
 Json Problems(const ToolRun& run) {
-  const Json json = Json::parse(run.out, nullptr, false);
+  Json json = Json::parse(run.out, nullptr, false);
   EXPECT_TRUE(json.is_object()) << run.out;
   return json.is_object() ? json.value("problems", Json::array()) : Json::array();
 }
