@@ -16,48 +16,16 @@
 #include "platform/wide_text.h"
 #include "platform/win32/modal/win32_modal_host.h"
 #include "resources/texts.h"
+#include "tests/platform_win32_modal/thread_windows.h"
 
 namespace {
 
-std::wstring TextOf(HWND window) {
-  std::wstring text(size_t(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(size_t(::GetWindowTextW(window, text.data(), int(text.size()))));
-  return text;
-}
+using thread_windows::TextOf;
 
 // The thread's visible dialog titled title, waiting up to ten seconds for it to open.
 HWND WaitForDialog(DWORD thread, const std::wstring& title) {
-  struct Search {
-    const std::wstring* title;
-    HWND found;
-  };
-  for (int tries = 0; tries < 1000; ++tries) {
-    Search search{&title, nullptr};
-    ::EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM data) {
-          auto* s = reinterpret_cast<Search*>(data);
-          if (!::IsWindowVisible(window) || TextOf(window) != *s->title) return TRUE;
-          s->found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return nullptr;
+  return thread_windows::WaitFor(thread, [&](HWND window) { return TextOf(window) == title; });
 }
-
-bool WindowsCanOpen() {
-  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                 nullptr);
-  if (!probe) return false;
-  ::DestroyWindow(probe);
-  return true;
-}
-
-#define SKIP_WITHOUT_WINDOWS() \
-  if (!WindowsCanOpen()) GTEST_SKIP() << "no window can open: a Wine session without a display"
 
 class FileDialogTest : public ::testing::Test {
  protected:

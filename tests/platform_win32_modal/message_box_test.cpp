@@ -14,6 +14,7 @@
 
 #include "platform/cp932.h"
 #include "platform/win32/modal/win32_modal_host.h"
+#include "tests/platform_win32_modal/thread_windows.h"
 
 namespace {
 
@@ -23,34 +24,10 @@ struct Seen {
   bool icon = false;
 };
 
-bool IsDialog(HWND window) {
-  wchar_t name[16] = {};
-  return ::GetClassNameW(window, name, 16) > 0 && std::wstring_view(name) == L"#32770";
-}
-
-std::wstring TextOf(HWND window) {
-  std::wstring text(size_t(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(size_t(::GetWindowTextW(window, text.data(), int(text.size()))));
-  return text;
-}
+using thread_windows::TextOf;
 
 // The thread's visible dialog, waiting up to ten seconds for one to open.
-HWND WaitForBox(DWORD thread) {
-  for (int tries = 0; tries < 1000; ++tries) {
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM out) {
-          if (!::IsWindowVisible(window) || !IsDialog(window)) return TRUE;
-          *reinterpret_cast<HWND*>(out) = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    if (found) return found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return nullptr;
-}
+HWND WaitForBox(DWORD thread) { return thread_windows::WaitFor(thread, thread_windows::IsDialog); }
 
 Seen Look(HWND box) {
   Seen look;
@@ -75,18 +52,6 @@ Seen Look(HWND box) {
       reinterpret_cast<LPARAM>(&walk));
   return look;
 }
-
-// A Wine session started without a display makes no window at all.
-bool WindowsCanOpen() {
-  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                 nullptr);
-  if (!probe) return false;
-  ::DestroyWindow(probe);
-  return true;
-}
-
-#define SKIP_WITHOUT_WINDOWS() \
-  if (!WindowsCanOpen()) GTEST_SKIP() << "no window can open: a Wine session without a display"
 
 // Answers the next box of this thread with the button, from a thread of its own.
 class Answerer {
