@@ -2,8 +2,8 @@
 // modal host opens on the test thread.
 #pragma once
 
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 #include <string>
@@ -21,6 +21,6 @@ bool CanOpen();
 
 }  // namespace thread_windows
 
-#define SKIP_WITHOUT_WINDOWS()           \
-  if (!thread_windows::CanOpen())        \
+#define SKIP_WITHOUT_WINDOWS()    \
+  if (!thread_windows::CanOpen()) \
   GTEST_SKIP() << "no window can open: a Wine session without a display"

@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "tests/common/json_members.h"
 #include "tests/common/tool_run.h"
 #include "tests/pilot/fixtures.h"
 
@@ -13,17 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Json = nlohmann::json;
-
-// A member's number or text; 0 or "" when the member is missing or of another kind.
-int Int(const Json& o, const char* key) {
-  const auto it = o.find(key);
-  return it != o.end() && it->is_number_integer() ? it->get<int>() : 0;
-}
-std::string Str(const Json& o, const char* key) {
-  const auto it = o.find(key);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : "";
-}
+using json_members::Int;
+using json_members::Json;
+using json_members::Str;
 
 Json Parse(const std::string& text) {
   Json json = Json::parse(text, nullptr, false);

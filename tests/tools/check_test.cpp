@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "tests/common/json_members.h"
 #include "tests/common/tool_run.h"
 #ifdef _WIN32
 #include <windows.h>
@@ -30,17 +31,9 @@ struct Case {
   const char* file;  // nullptr: none
 };
 
-using Json = nlohmann::json;
-
-// A member's number or text; 0 or "" when the member is missing or of another kind.
-int Int(const Json& o, const char* key) {
-  const auto it = o.find(key);
-  return it != o.end() && it->is_number_integer() ? it->get<int>() : 0;
-}
-std::string Str(const Json& o, const char* key) {
-  const auto it = o.find(key);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : "";
-}
+using json_members::Int;
+using json_members::Json;
+using json_members::Str;
 
 // The problems of check's JSON output; an empty array when it is no JSON object.
 Json Problems(const ToolRun& run) {
