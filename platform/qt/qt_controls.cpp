@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/opaque_rows.h"
 #include "platform/qt/qt_text.h"
 
 using resources::ControlKind;
@@ -44,11 +45,7 @@ void PixelBox::SetPixels(const uint32_t* argb, int width, int height, int stride
     for (int y = 0; y < height; ++y) {
       const uint32_t* from = argb + size_t(y) * size_t(stride);
       auto* to = reinterpret_cast<uint32_t*>(bits + size_t(y) * pixels_.bytesPerLine());
-      uint32_t differs = 0;  // a read-only pass first: an unchanged row dirties no memory
-      for (int x = 0; x < width; ++x) differs |= (from[x] | 0xFF000000u) ^ to[x];
-      if (!differs) continue;
-      for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
-      changed = true;
+      changed |= UpdateOpaqueRow(from, to, width);
     }
   }
   if (!changed) return;

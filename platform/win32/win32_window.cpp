@@ -1,5 +1,7 @@
 #include "platform/win32/win32_window.h"
 
+#include "platform/opaque_rows.h"
+
 // After windows.h, which it needs.
 #include <commctrl.h>
 
@@ -54,11 +56,7 @@ void Win32Window::ShowPixels(const uint32_t* argb, int width, int height, int st
     for (int y = 0; y < height; ++y) {
       const uint32_t* from = argb + size_t(y) * size_t(stride);
       uint32_t* to = pixels_.data() + size_t(y) * size_t(width);
-      uint32_t differs = 0;  // a read-only pass first: an unchanged row dirties no memory
-      for (int x = 0; x < width; ++x) differs |= (from[x] | 0xFF000000u) ^ to[x];
-      if (!differs) continue;
-      for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
-      changed = true;
+      changed |= UpdateOpaqueRow(from, to, width);
     }
   }
   if (!changed) return;
