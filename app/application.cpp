@@ -7,6 +7,7 @@
 #include "graphics/direct_graphics.h"
 #include "graphics/preview/preview_scene.h"
 #include "pilot/pilot_editor.h"
+#include "platform/address_space.h"
 #include "platform/modal.h"
 #include "platform/window_system.h"
 #include "resources/texts.h"
@@ -42,6 +43,7 @@ void ShutdownFrame() {
 }
 
 int RunEditor(WindowSystem& windows, const std::optional<DroppedFile>& startPilot) {
+  address_space::KeepFreedHeapForReuse();
   SystemManager& system = SystemManager::Instance();
   PilotEditor::Instance();
   std::unique_ptr<Dialog> dialog = windows.CreateDialogFromTemplate("MAINDLG", MainDlgProc);

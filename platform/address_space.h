@@ -28,4 +28,11 @@ void Release(void* base, size_t size);
 // asks for them, or when bytes are less than one huge page: the caller allocates otherwise.
 void* MapHugePages(size_t bytes, size_t* length);
 
+// The heap keeps blocks of a slot's size (up to a few megabytes) and what a closed pilot gave
+// back, for the next open, instead of mapping them fresh and returning them to the system each
+// time: a fresh page costs a fault and a clearing, which an open of 100 slots pays thousands
+// of times. Called once at the editor's start. Nothing where the heap's
+// policy cannot be set (Windows).
+void KeepFreedHeapForReuse();
+
 }  // namespace address_space

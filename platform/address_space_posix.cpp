@@ -1,4 +1,7 @@
 #include <sys/mman.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <cstdint>
@@ -73,6 +76,16 @@ void* MapHugePages(size_t bytes, size_t* length) {
   // A partial huge page at the end stays in small pages, so it costs no more memory than asked.
   ::madvise(reinterpret_cast<void*>(aligned), bytes / hugePage * hugePage, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
+}
+
+void KeepFreedHeapForReuse() {
+#ifdef __GLIBC__
+  // Blocks up to 4 MB (picture files, clips of some seconds) come from the heap, and up to
+  // 64 MB free at a heap's top stays there; larger blocks are still mapped and unmapped alone.
+  // Fixed values also stop glibc moving the thresholds by itself.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 }  // namespace address_space

@@ -34,4 +34,7 @@ void Release(void* base, size_t) {
 // Large pages on Windows need a privilege that ordinary users lack: the heap serves.
 void* MapHugePages(size_t, size_t*) { return nullptr; }
 
+// The process heap's thresholds are not settable: it keeps its own policy.
+void KeepFreedHeapForReuse() {}
+
 }  // namespace address_space

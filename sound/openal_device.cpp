@@ -78,6 +78,7 @@ class OpenAlBuffer final : public SoundBuffer, public Sound3DBuffer, public Soun
   SoundResult Lock(uint32_t offset, uint32_t bytes, void** region1, uint32_t* bytes1,
                    void** region2, uint32_t* bytes2, uint32_t flags) override;
   SoundResult Unlock(void* region1, uint32_t bytes1, void* region2, uint32_t bytes2) override;
+  std::optional<SoundResult> WriteWhole(const void* data, uint32_t bytes) override;
   SoundResult SetVolume(int32_t volume) override;
   SoundResult SetCurrentPosition(uint32_t bytes) override;
   SoundResult Play(uint32_t reserved, uint32_t priority, uint32_t flags) override;
@@ -99,7 +100,7 @@ class OpenAlBuffer final : public SoundBuffer, public Sound3DBuffer, public Soun
     *out = self;
     return SoundResult::Ok;
   }
-  bool Upload();
+  bool Upload(const uint8_t* samples = nullptr);
   void DropStaging();
 
   OpenAlDevice& device_;
@@ -160,8 +161,13 @@ class OpenAlDevice final : public SoundDevice {
   }
 
   ALCdevice* Handle() const { return device_; }
-  // Bytes of every staging area alive.
+  // Bytes of every staging area alive, and the most there have been at once.
   uint64_t staged = 0;
+  uint64_t stagedPeak = 0;
+  void AddStaged(uint64_t bytes) {
+    staged += bytes;
+    stagedPeak = std::max(stagedPeak, staged);
+  }
 
  private:
   OpenAlBuffer* Adopt(std::unique_ptr<OpenAlBuffer> buffer) {
@@ -235,7 +241,7 @@ SoundResult OpenAlBuffer::Lock(uint32_t offset, uint32_t bytes, void** region1, 
     // OpenAL gives nothing back of what it holds: a buffer locked again starts from silence.
     pcm.staging = ZeroedBlock(size);
     if (!pcm.staging) return SoundResult::Failed;
-    device_.staged += size;
+    device_.AddStaged(size);
   }
   ++pcm.locks;
   *region1 = pcm.staging.get() + offset;
@@ -260,11 +266,20 @@ void OpenAlBuffer::DropStaging() {
   device_.staged -= pcm_->size;
 }
 
+// OpenAL copies what it is given: the data goes to it straight from the caller, with no
+// staging area. A lock still out keeps the Lock path, whose Unlock uploads what it holds.
+std::optional<SoundResult> OpenAlBuffer::WriteWhole(const void* data, uint32_t bytes) {
+  if (!pcm_ || pcm_->locks > 0) return std::nullopt;
+  if (bytes != pcm_->size || !data) return SoundResult::Failed;
+  return Upload(static_cast<const uint8_t*>(data)) ? SoundResult::Ok : SoundResult::Failed;
+}
+
 // OpenAL refuses new data while a source holds the buffer: detach every source of the shared
 // data, upload, attach again. OpenAL copies the data, so the staging area goes (unless a lock
-// is still out), whether the upload succeeded or not: the samples are held once. Without a
-// staging area (never locked, or played before a lock) the buffer holds silence.
-bool OpenAlBuffer::Upload() {
+// is still out), whether the upload succeeded or not: the samples are held once. The samples
+// are the staging area's unless given; without either (never locked, or played before a
+// lock) the buffer holds silence.
+bool OpenAlBuffer::Upload(const uint8_t* samples) {
   SharedPcm& pcm = *pcm_;
   for (ALuint source : pcm.sources) {
     alSourceStop(source);
@@ -274,13 +289,14 @@ bool OpenAlBuffer::Upload() {
   const uint32_t frameBytes = FrameBytes(format);
   const uint32_t frames = pcm.size / frameBytes;
   const bool eightBit = format.bitsPerSample == 8;
-  if (!pcm.staging) {
+  if (!samples && !pcm.staging) {
     pcm.staging = ZeroedBlock(pcm.size);
     if (!pcm.staging) return false;
-    device_.staged += pcm.size;
+    device_.AddStaged(pcm.size);
   }
+  if (!samples) samples = pcm.staging.get();
   Block doubled;
-  const void* data = pcm.staging.get();
+  const void* data = samples;
   ALsizei size = static_cast<ALsizei>(frames * frameBytes);
   ALenum alFormat = eightBit ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
   if (format.channels == 2) {
@@ -295,7 +311,7 @@ bool OpenAlBuffer::Upload() {
       return false;
     }
     for (uint32_t i = 0; i < frames; ++i) {
-      const uint8_t* from = pcm.staging.get() + static_cast<size_t>(i) * sampleBytes;
+      const uint8_t* from = samples + static_cast<size_t>(i) * sampleBytes;
       uint8_t* to = doubled.get() + static_cast<size_t>(i) * sampleBytes * 2;
       std::copy(from, from + sampleBytes, to);
       std::copy(from, from + sampleBytes, to + sampleBytes);
@@ -412,6 +428,8 @@ SoundResult OpenAlSoundSystem::CreateDevice(SoundDevice** out) {
 }
 
 uint64_t OpenAlSoundSystem::StagedBytes() const { return live_ ? live_->staged : 0; }
+
+uint64_t OpenAlSoundSystem::PeakStagedBytes() const { return live_ ? live_->stagedPeak : 0; }
 
 bool OpenAlSoundSystem::Render(float* stereo, int frames) {
   if (output_ != Output::Loopback || !live_) return false;

@@ -37,6 +37,8 @@ class OpenAlSoundSystem : public SoundDeviceSystem {
   bool Render(float* stereo, int frames);
   // Bytes of the staging areas of the live device's buffers: 0 unless a lock is out.
   uint64_t StagedBytes() const;
+  // The most StagedBytes has been since the live device started.
+  uint64_t PeakStagedBytes() const;
 
  private:
   friend class OpenAlDevice;

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 class Window;
 
@@ -84,6 +85,12 @@ class SoundBuffer {
   virtual SoundResult Lock(uint32_t offset, uint32_t bytes, void** region1, uint32_t* bytes1,
                            void** region2, uint32_t* bytes2, uint32_t flags) = 0;
   virtual SoundResult Unlock(void* region1, uint32_t bytes1, void* region2, uint32_t bytes2) = 0;
+  // The whole buffer's data (bytes: its size) in one call, for a device that copies what it
+  // is given into storage of its own: a Lock there needs a staging area and a second copy.
+  // Nothing (and nothing done) where a Lock writes into the buffer itself; the caller locks.
+  virtual std::optional<SoundResult> WriteWhole(const void* /*data*/, uint32_t /*bytes*/) {
+    return std::nullopt;
+  }
   virtual SoundResult SetVolume(int32_t volume) = 0;  // kVolumeMin to kVolumeMax
   virtual SoundResult SetCurrentPosition(uint32_t bytes) = 0;
   // Starts at the current position; a buffer that is playing goes on playing.

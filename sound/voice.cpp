@@ -100,6 +100,11 @@ bool Voice::Create(const WaveSource& source, ClipImage* consumed, bool with3D, i
   first->Release();
   first = nullptr;
 
+  if (const auto written = firstNode->buffer->WriteWhole(source.data, source.size)) {
+    if (!Succeeded(*written)) return undo(t.dsLockFailed);
+    cursor = firstNode;
+    return true;
+  }
   void* region1 = nullptr;
   void* region2 = nullptr;
   uint32_t bytes1 = 0, bytes2 = 0;

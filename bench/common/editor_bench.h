@@ -13,6 +13,7 @@
 #include "bench/common/settle_and_time.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
+#include "platform/address_space.h"
 #include "platform/headless_modal_host.h"
 #include "platform/qt/qt_window_system.h"
 
@@ -35,6 +36,7 @@ class EditorBench {
   EditorBench& operator=(const EditorBench&) = delete;
 
   bool Start() {
+    address_space::KeepFreedHeapForReuse();  // as the editor's start does
     SetCurrentWindowSystem(&windows_);
     SetModalHost(&modal_);
     PilotEditor::Instance();

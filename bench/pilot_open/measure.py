@@ -40,6 +40,17 @@ first_s = float(times["first"][0])
 print(f"pilot_open_first_ratio: {first_s / open_s:.3f} x (target: <= 1.1; the process's first "
       f"open, {first_s * 1000:.0f} ms, against the median of the later ones)")
 
+
+def threads(kind, who):
+    """CPU seconds (of them in the kernel) and page faults of one kind of open, medians."""
+    median = lambda name: statistics.median(float(v) for v in times[f"{kind}_{who}_{name}"])
+    return f"{median('cpu'):.3f} s ({median('system'):.2f} s kernel, {median('faults'):.0f} faults)"
+
+
+for who, what in (("main", "the main thread"), ("others", "every other thread")):
+    print(f"pilot_open_{who}_thread_cpu: first {threads('first', who)}, later {threads('open', who)} "
+          f"(target: none; {what} during the open: where the first open's extra goes)")
+
 memory = values("memory", os.path.join(work, "pilot"), os.path.join(work, "warm"))
 base, peak, after = (int(memory[name][0]) / 1e6 for name in ("base", "peak", "after"))
 note = "" if memory["peak_reset"][0] == "yes" else \

@@ -25,6 +25,7 @@
 
 #include "bench/common/bare_decoding.h"
 #include "bench/common/editor_bench.h"
+#include "bench/common/thread_times.h"
 #include "editor/main_dialog.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
@@ -59,10 +60,12 @@ class Bench : public EditorBench {
     auto folder = cp932::FromNativePath(dir.string());
     if (!folder) return false;
     modal_.openAnswers.push_back(OpenFileChoice{*folder, {"pilot.spt"}});
+    const auto before = ThreadTimes();
     double taken = Seconds([&] {
       qt_test_driver::ChooseMenuItem(*dialog_, ids::kMenuOpen);
       Settle();
     });
+    split = SplitBetween(before, ThreadTimes());
     if (seconds) *seconds = taken;
     int textures = 0, voices = 0;
     for (int i = 0; i < editor.pictureCount; ++i)
@@ -76,6 +79,8 @@ class Bench : public EditorBench {
     }
     return true;
   }
+
+  ThreadSplit split;  // of the last open
 };
 
 }  // namespace
@@ -116,11 +121,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the split bare decoding did not decode every file\n");
         return 1;
       }
+      const char* kind = run >= 0 ? "open" : "first";
       if (run >= 0) {
         std::printf("open %.6f\nbare %.6f\nbare_split %.6f\n", open, bareSeconds, splitSeconds);
       } else {
         std::printf("first %.6f\n", open);
       }
+      // Where the open's time went: the main thread's and the other threads' CPU seconds and
+      // minor page faults.
+      const auto print = [kind](const char* threads, const ThreadTime& time) {
+        std::printf("%s_%s_cpu %.6f\n%s_%s_system %.6f\n%s_%s_faults %llu\n", kind, threads,
+                    time.cpuNs / 1e9, kind, threads, time.systemNs / 1e9, kind, threads,
+                    static_cast<unsigned long long>(time.faults));
+      };
+      print("main", bench.split.main);
+      print("others", bench.split.others);
     }
   } else {
     if (!bench.Open(std::filesystem::absolute(argv[3]), 1, 1, nullptr)) return 1;

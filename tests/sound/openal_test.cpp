@@ -152,7 +152,8 @@ TEST_F(OpenAlTest, StopKeepsThePositionAndPlayStartsOver) {
   EXPECT_EQ(*std::min_element(rendered.begin(), rendered.end()), 0.0f);
 }
 
-// OpenAL keeps its own copy of what a buffer holds, so the layer keeps none: a staging area
+// OpenAL keeps its own copy of what a buffer holds, so the layer keeps none: a clip goes to
+// OpenAL straight from its decoded image, never through a staging area, and a staging area
 // lives only from a Lock to its Unlock. A buffer locked again starts from silence outside what
 // is written.
 TEST_F(OpenAlTest, TheSamplesAreHeldOnceByOpenAlAndStagedOnlyWhileLocked) {
@@ -162,7 +163,7 @@ TEST_F(OpenAlTest, TheSamplesAreHeldOnceByOpenAlAndStagedOnlyWhileLocked) {
     SCOPED_TRACE(channels);
     const std::string path = WriteTone(channels, rate / 4);
     ASSERT_TRUE(voice.LoadOggFile(path, false, 1));
-    EXPECT_EQ(loopback.StagedBytes(), 0u);
+    EXPECT_EQ(loopback.PeakStagedBytes(), 0u);
     voice.Release();
   }
 
@@ -178,6 +179,7 @@ TEST_F(OpenAlTest, TheSamplesAreHeldOnceByOpenAlAndStagedOnlyWhileLocked) {
   uint32_t bytes1 = 0, bytes2 = 0;
   ASSERT_TRUE(Succeeded(buffer->Lock(0, clip->total / 2, &region1, &bytes1, &region2, &bytes2, 0)));
   EXPECT_EQ(loopback.StagedBytes(), clip->total);
+  EXPECT_EQ(loopback.PeakStagedBytes(), clip->total);
   std::memcpy(region1, pcm, bytes1);
   ASSERT_TRUE(Succeeded(buffer->Unlock(region1, bytes1, region2, bytes2)));
   EXPECT_EQ(loopback.StagedBytes(), 0u);
