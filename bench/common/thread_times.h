@@ -13,8 +13,8 @@
 #include <string>
 
 struct ThreadTime {
-  uint64_t cpuNs = 0;   // time on a CPU (schedstat)
-  uint64_t faults = 0;  // minor page faults (stat field 10)
+  uint64_t cpuNs = 0;     // time on a CPU (schedstat)
+  uint64_t faults = 0;    // minor page faults (stat field 10)
   uint64_t systemNs = 0;  // of cpuNs, in the kernel (stat field 15, in clock ticks)
 };
 
