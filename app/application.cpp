@@ -8,6 +8,7 @@
 #include "graphics/preview/preview_scene.h"
 #include "pilot/pilot_editor.h"
 #include "platform/address_space.h"
+#include "platform/end_request.h"
 #include "platform/modal.h"
 #include "platform/window_system.h"
 #include "resources/texts.h"
@@ -54,7 +55,11 @@ int RunEditor(WindowSystem& windows, const std::optional<DroppedFile>& startPilo
   if (startPilot) editor.OpenPilotPath(*startPilot);
   // Timer resolution: the monotonic clock and nanosleep already work at 1 ms here.
   system.scene = std::make_unique<EditorScene>();
+  // A session that ends (Windows may take the editor without another word once it agreed)
+  // finds the changes that are not saved on disk first, as an end request would.
+  end_request::SetSessionEndHook([&editor] { editor.BeforeEndingUnasked(); });
   int exitCode = RunMessageLoop(windows, system, [&editor] { editor.EndWithoutAsking(); });
+  end_request::SetSessionEndHook({});
   // However the window went (a clean end has removed the copy already), the changes that are
   // not saved stay on disk.
   if (editor.recovery) {

@@ -8,8 +8,8 @@
 
 #include "files/file_set.h"
 #include "files/path.h"
+#include "files/user_folders.h"
 #include "pilot/pilot_snapshot.h"
-#include "platform/cp932.h"
 
 namespace {
 
@@ -50,6 +50,7 @@ void RemoveAllIn(FolderOps& ops, const FolderHandle& folder) {
     if (ops.KindOf(folder, name) == EntryKind::Folder) {
       FolderHandle inner;
       if (ops.OpenSubfolder(folder, name, false, inner, nullptr, nullptr)) RemoveAllIn(ops, inner);
+      inner.Close();  // Windows removes no folder that is open
       ops.RemoveFolderIfEmpty(folder, name);
     } else {
       ops.RemoveFile(folder, name, nullptr);
@@ -83,24 +84,14 @@ void RecoveryFolder::RemoveCopy() {
 
 void RecoveryFolder::RemoveFolder() {
   RemoveCopy();
-  if (root_.IsOpen()) FolderOps::Native().RemoveFolderIfEmpty(root_, name_);
+  // Windows removes no folder that is open; the lock keeps other editors out meanwhile.
   folder_.Close();
+  if (root_.IsOpen()) FolderOps::Native().RemoveFolderIfEmpty(root_, name_);
   lock_.Release();
 }
 
 std::optional<std::string> RecoveryStore::Root() {
-  std::string native;
-  const char* state = std::getenv("XDG_STATE_HOME");
-  const char* home = std::getenv("HOME");
-  // Only an absolute path counts, as the base directory rules say.
-  if (state && state[0] == '/') {
-    native = state;
-  } else if (home && home[0] == '/') {
-    native = std::string(home) + "/.local/state";
-  } else {
-    return std::nullopt;
-  }
-  auto base = cp932::FromNativePath(native);
+  auto base = UserStateFolder();
   if (!base) return std::nullopt;
   const std::string root = *base + "/pilot-editor/recovery";
   FolderHandle folder;

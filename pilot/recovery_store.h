@@ -1,6 +1,6 @@
 // Recovery copies on disk: the pilot each running editor is editing, written as a save writes
-// it into a folder of that editor's own under the user's state folder
-// ($XDG_STATE_HOME/pilot-editor/recovery/, else ~/.local/state/pilot-editor/recovery/), with
+// it into a folder of that editor's own under the user's state folder (UserStateFolder:
+// $XDG_STATE_HOME or ~/.local/state, %LOCALAPPDATA% on Windows)/pilot-editor/recovery/, with
 // the folder the pilot came from and the time beside it. An editor holds a lock on its folder
 // while it runs, so a folder whose lock can be taken belongs to an editor that is gone, and
 // two editors never share one.

@@ -5,6 +5,8 @@
 // logoff, shutdown and Ctrl+Break events).
 #pragma once
 
+#include <functional>
+
 namespace end_request {
 
 // From now on a request sets the flag instead of ending the program. A second request of the
@@ -25,6 +27,13 @@ int Signal();
 int WakeDescriptor();
 // Empties WakeDescriptor, so that a loop waiting on it sleeps again; Pending stays as it is.
 void Drain();
+
+// A session's end (a logoff, a shutdown) may take a window program without another word once
+// it has agreed to it (Windows asks its windows first: WM_QUERYENDSESSION, WM_ENDSESSION).
+// The window system calls SessionEnding then, on the thread it announces it on, and the hook
+// does at once what must not be lost. One hook; an empty function takes it away.
+void SetSessionEndHook(std::function<void()> hook);
+void SessionEnding();
 
 // Back to the system's own handling, the flag cleared (tests).
 void Release();

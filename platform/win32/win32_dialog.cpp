@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/accelerator_key.h"
+#include "platform/end_request.h"
 #include "platform/win32/dialog_template_builder.h"
 #include "platform/win32/win32_drop.h"
 #include "platform/win32/win32_icon.h"
@@ -194,6 +195,18 @@ INT_PTR Win32Dialog::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wparam));
+      return TRUE;
+    case WM_QUERYENDSESSION:
+      // Once every program has agreed, the session may end this process without another
+      // message: what must not be lost is written now. The editor never holds a session up.
+      end_request::SessionEnding();
+      ::SetWindowLongPtrW(handle_, DWLP_MSGRESULT, TRUE);
+      return TRUE;
+    case WM_ENDSESSION:
+      // The session ends after all (what changed since the question is written too) or goes
+      // on; either way the editor carries on until it is taken.
+      if (wparam) end_request::SessionEnding();
+      ::SetWindowLongPtrW(handle_, DWLP_MSGRESULT, 0);
       return TRUE;
     case WM_DESTROY:
       OnGone();

@@ -1,8 +1,10 @@
 // The real editor program's start, loop and end (RunEditor), with one edit made through its
 // window as soon as it runs: what the recovery tests kill or end.
-//   recovery_child FOLDER DELAY_MS   fills picture slot 0 from FOLDER/red.png and types the
-//                                    name "Kai", with copies written DELAY_MS after a change;
-//                                    then makes FOLDER/edited and runs until it is ended
+//   recovery_child FOLDER DELAY_MS [session-end]
+//       fills picture slot 0 from FOLDER/red.png and types the name "Kai", with copies written
+//       DELAY_MS after a change; then makes FOLDER/edited and runs until it is ended, or with
+//       session-end, is told that the session ends and vanishes at once (as Windows may take
+//       a program that agreed to a logoff)
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
@@ -20,7 +22,8 @@
 #include "resources/control_ids.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
+  const bool sessionEnd = argc == 4 && std::string(argv[3]) == "session-end";
   const std::string folder = argv[1];
   const auto delay = std::chrono::milliseconds(std::atoll(argv[2]));
   end_request::Catch();
@@ -39,6 +42,10 @@ int main(int argc, char** argv) {
     qt_test_driver::DoubleClickListLine(dialog, ids::kPictureList, 0);
     qt_test_driver::ReplaceTextByTyping(dialog, ids::kPilotName, "Kai");
     std::ofstream(folder + "/edited") << "edited\n";
+    if (sessionEnd) {
+      end_request::SessionEnding();
+      std::_Exit(0);
+    }
   });
   const int code = RunEditor(windows);
   SetModalHost(nullptr);

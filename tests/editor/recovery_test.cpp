@@ -7,6 +7,7 @@
 #include <QImage>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -277,19 +278,33 @@ TEST_F(RecoveryAfterAnEnd, NoRemovesTheCopy) {
   EXPECT_EQ(editor.pilot.name, "");
 }
 
-TEST_F(RecoveryAfterAnEnd, SigtermWritesTheCopyThenEnds) {
-  // The copies' delay is an hour: only the end request can write it.
-  EditorProcess child(RECOVERY_CHILD, {folder.path(), "3600000"}, Env());
-  ASSERT_GT(child.Pid(), 0);
-  ASSERT_TRUE(WaitFor([&] { return fixtures::Exists(folder / "edited"); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_TRUE(Copies().empty());
-  ASSERT_EQ(::kill(child.Pid(), SIGTERM), 0);
-  EXPECT_EQ(child.WaitForExit(kWaitMs), 0);
-  ASSERT_EQ(Copies().size(), 1u);
-  EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pilot.txt"), "Kai");
-  EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pic/red.png"),
-            fixtures::ReadFile(folder / "red.png"));
+// However the system ends the editor, the change is on disk first: a SIGTERM (the editor ends
+// in its order) or a session's end announced (the process may vanish right after).
+TEST_F(RecoveryAfterAnEnd, SigtermOrASessionsEndWritesTheCopy) {
+  for (bool sessionEnd : {false, true}) {
+    SCOPED_TRACE(sessionEnd ? "session end" : "SIGTERM");
+    std::filesystem::remove(fixtures::FromUtf8(folder / "edited"));
+    // The copies' delay is an hour: only the end can write it.
+    std::vector<std::string> arguments{folder.path(), "3600000"};
+    if (sessionEnd) arguments.push_back("session-end");
+    EditorProcess child(RECOVERY_CHILD, arguments, Env());
+    ASSERT_GT(child.Pid(), 0);
+    if (sessionEnd) {
+      EXPECT_EQ(child.WaitForExit(kWaitMs), 0);
+    } else {
+      ASSERT_TRUE(WaitFor([&] { return fixtures::Exists(folder / "edited"); }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_TRUE(Copies().empty());
+      ASSERT_EQ(::kill(child.Pid(), SIGTERM), 0);
+      EXPECT_EQ(child.WaitForExit(kWaitMs), 0);
+    }
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pilot.txt"), "Kai");
+    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pic/red.png"),
+              fixtures::ReadFile(folder / "red.png"));
+    // Taken (and so removed) by a start that says yes, for the next round.
+    std::filesystem::remove_all(fixtures::FromUtf8(Copies().front()));
+  }
 }
 
 class DiskChanges : public EditorTest {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/end_request.h"
 #include "resources/control_ids.h"
 #include "win32_dialog_fixture.h"
 
@@ -85,6 +86,27 @@ TEST_F(Win32DialogTest, WorkThatKeepsTheUserWaitingPaintsButStartsNoCommand) {
   Settle();  // afterwards they come, in order
   EXPECT_EQ(Count(msg::kClose), 1);
   EXPECT_EQ(CodesFrom(ids::kAddStep), std::vector<int>{notify::kClicked});
+}
+
+// A logoff or shutdown: the hook runs before the editor agrees (which it always does), and
+// again when the session really ends; a session that goes on after all runs nothing more, and
+// the window stays.
+TEST_F(Win32DialogTest, ASessionsEndRunsTheHookBeforeItIsAgreedTo) {
+  int runs = 0;
+  end_request::SetSessionEndHook([&] { ++runs; });
+  const HWND top = Ours().Handle();
+  EXPECT_EQ(::SendMessageW(top, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  EXPECT_EQ(runs, 1);
+  ::SendMessageW(top, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(runs, 1);
+  ::SendMessageW(top, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(runs, 2);
+  end_request::SetSessionEndHook({});
+  EXPECT_EQ(::SendMessageW(top, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_EQ(runs, 2);
+  Settle();
+  EXPECT_FALSE(dialog->IsDestroyed());
+  EXPECT_EQ(Count(msg::kClose), 0);
 }
 
 TEST(Win32WindowSystem, QuitCodeIsTheFirstOnePosted) {
