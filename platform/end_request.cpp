@@ -1,7 +1,7 @@
+#include "platform/end_request.h"
+
 #include <mutex>
 #include <utility>
-
-#include "platform/end_request.h"
 
 namespace end_request {
 namespace {

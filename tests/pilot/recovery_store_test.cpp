@@ -100,4 +100,24 @@ TEST(RecoveryStoreTest, CopiesLiveUnderTheUserStateFolderAndAStartFindsThoseOfGo
   EXPECT_EQ(fixtures::ListFolder(*root), std::vector<std::string>{});
 }
 
+#ifdef _WIN32
+// A user name such as "José" has no code page 932 form: the folder is reached by its short
+// name, and the copies land in it all the same.
+TEST(RecoveryStoreTest, AStateFolderWithoutACodePage932NameIsReachedByItsShortName) {
+  fixtures::TempDir temp;
+  const std::string state = temp / "caf\xc3\xa9";
+  ASSERT_TRUE(std::filesystem::create_directory(fixtures::FromUtf8(state)));
+  ScopedStateFolder scoped(state);
+  const std::optional<std::string> root = RecoveryStore::Root();
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(fixtures::Exists(state + "/pilot-editor/recovery")) << *root;
+  RecoveryStore::Start start = RecoveryStore::Open(*root);
+  ASSERT_TRUE(start.own);
+  ASSERT_TRUE(start.own->Write(SmallPilot(), {"", 1}).Succeeded());
+  EXPECT_TRUE(fixtures::Exists(state + "/pilot-editor/recovery/" +
+                               start.own->Path().substr(root->size() + 1) + "/pilot.spt"));
+  start.own->RemoveFolder();
+}
+#endif
+
 }  // namespace

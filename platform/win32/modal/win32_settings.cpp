@@ -4,8 +4,7 @@
 
 #include "files/file_handle.h"
 #include "files/folder_ops.h"
-#include "platform/cp932.h"
-#include "platform/wide_text.h"
+#include "files/user_folders.h"
 #include "platform/win32/modal/known_folders.h"
 
 namespace {
@@ -17,8 +16,7 @@ constexpr size_t kLargestFile = 1 << 20;
 
 std::string ApplicationDataFolder() {
   auto wide = known_folders::ApplicationData();
-  auto utf8 = wide ? wide_text::ToUtf8(*wide) : std::nullopt;
-  return (utf8 ? cp932::FromNativePath(*utf8) : std::nullopt).value_or(std::string());
+  return (wide ? SystemFolderPath(*wide) : std::nullopt).value_or(std::string());
 }
 
 }  // namespace
