@@ -289,12 +289,14 @@ bool OpenAlBuffer::Upload(const uint8_t* samples) {
   const uint32_t frameBytes = FrameBytes(format);
   const uint32_t frames = pcm.size / frameBytes;
   const bool eightBit = format.bitsPerSample == 8;
-  if (!samples && !pcm.staging) {
-    pcm.staging = ZeroedBlock(pcm.size);
-    if (!pcm.staging) return false;
-    device_.AddStaged(pcm.size);
+  if (!samples) {
+    if (!pcm.staging) {
+      pcm.staging = ZeroedBlock(pcm.size);
+      if (!pcm.staging) return false;
+      device_.AddStaged(pcm.size);
+    }
+    samples = pcm.staging.get();
   }
-  if (!samples) samples = pcm.staging.get();
   Block doubled;
   const void* data = samples;
   ALsizei size = static_cast<ALsizei>(frames * frameBytes);

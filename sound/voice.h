@@ -46,6 +46,8 @@ class Voice {
   std::vector<SoundReservation> reservations;
 
  private:
-  // CreateBuffers; with consumed, the PCM is moved out of that clip (whose source is source).
+  // CreateBuffers; with consumed (the clip whose source is source), a Lock's copy moves the
+  // PCM out of it page by page. A device that takes the whole data (WriteWhole) copies it from
+  // the clip as it stands.
   bool Create(const WaveSource& source, ClipImage* consumed, bool with3D, int copies);
 };
