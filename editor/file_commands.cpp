@@ -210,7 +210,7 @@ void PilotEditor::SavePilotCommand() {
   SaveResult result = SavePilot(*folder, wait);
   // Only a complete save makes the folder hold what the editor holds.
   if (result.Succeeded()) {
-    pilotFolder = JoinPath(*folder, pilot.name);
+    pilotFolder = JoinPath(*folder, result.folderName);
     WatchPilotFolder(JoinPath(pilotFolder, "pilot.spt"));
     MarkUnchanged();
   }

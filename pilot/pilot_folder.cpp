@@ -1,5 +1,6 @@
 #include "pilot/pilot_folder.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -56,8 +57,33 @@ std::optional<SaveResult> RefusalOf(const PilotSnapshot& pilot) {
     case SaveRefusal::Kind::SameNameDiffers:
       result.refusal = SaveResult::Refusal::SameNameDiffers;
       break;
+    case SaveRefusal::Kind::SlotFileUnread:
+      result.refusal = SaveResult::Refusal::SlotFileUnread;
+      for (const SaveRefusal& refusal : refusals) {
+        if (refusal.kind != SaveRefusal::Kind::SlotFileUnread) continue;
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", refusal.slot);
+        result.refusedSlots.push_back(
+            (refusal.picture ? texts::T().pictureData : texts::T().soundData) + " [" + number +
+            "] " + refusal.name);
+      }
+      break;
   }
   return result;
+}
+
+// The name under which folder holds the entry name as Windows finds it: name when something
+// has exactly that name, else the first entry in byte order equal to it ignoring letter case
+// (a pilot made on Windows holds "PIC" where the script says "pic"), else name. Writing there
+// leaves no case-only twin of a folder, as the open reads either.
+std::string StoredName(FolderOps& ops, const FolderHandle& folder, const std::string& name) {
+  if (ops.KindOf(folder, name) != EntryKind::Missing) return name;
+  const std::string folded = FoldAsciiCase(name);
+  std::string found;
+  for (const std::string& entry : ops.ListFolder(folder)) {
+    if (FoldAsciiCase(entry) == folded && (found.empty() || entry < found)) found = entry;
+  }
+  return found.empty() ? name : found;
 }
 
 }  // namespace
@@ -93,8 +119,9 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
   }
   FolderHandle pilotFolder, oggFolder;
   bool madePilot = false;
-  if (!ops.OpenSubfolder(parent, pilot.name, true, pilotFolder, &madePilot, &reason)) {
-    result.unwritten.push_back(pilot.name);
+  const std::string folderName = StoredName(ops, parent, pilot.name);
+  if (!ops.OpenSubfolder(parent, folderName, true, pilotFolder, &madePilot, &reason)) {
+    result.unwritten.push_back(folderName);
     result.reasons.push_back(reason);
     return result;
   }
@@ -103,12 +130,13 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
   // no folder that is open.
   if (!result.unwritten.empty()) {
     pilotFolder.Close();
-    if (madePilot) ops.RemoveFolderIfEmpty(parent, pilot.name);
+    if (madePilot) ops.RemoveFolderIfEmpty(parent, folderName);
     return result;
   }
+  result.folderName = folderName;
   // A new pilot folder is itself a new name in the parent folder.
   if (madePilot && !ops.SyncFolder(parent, &reason)) {
-    result.unwritten.push_back(pilot.name);
+    result.unwritten.push_back(folderName);
     result.reasons.push_back(reason);
     return result;
   }
@@ -137,7 +165,8 @@ SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
     return result;
   }
   FileSet::RemoveLeftovers(ops, pilotFolder);
-  auto openSubfolder = [&](FolderHandle& folder, const std::string& name) {
+  auto openSubfolder = [&](FolderHandle& folder, std::string& name) {
+    name = StoredName(ops, pilotFolder, name);
     bool madeNow = false;
     if (!ops.OpenSubfolder(pilotFolder, name, true, folder, &madeNow, &reason)) {
       fail(name, reason);
@@ -148,12 +177,13 @@ SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
     return true;
   };
   FolderHandle picFolder, oggFolder;
-  const bool picReady = openSubfolder(picFolder, "pic");
-  const bool oggReady = openSubfolder(oggFolder, "ogg");
+  std::string picName = "pic", oggName = "ogg";
+  const bool picReady = openSubfolder(picFolder, picName);
+  const bool oggReady = openSubfolder(oggFolder, oggName);
 
   FileSet files(ops, pilotFolder);
-  if (picReady) AddSlotFiles(*pilot.pictures, files.AddFolder(picFolder, "pic"), "pic", files);
-  if (oggReady) AddSlotFiles(*pilot.sounds, files.AddFolder(oggFolder, "ogg"), "ogg", files);
+  if (picReady) AddSlotFiles(*pilot.pictures, files.AddFolder(picFolder, picName), picName, files);
+  if (oggReady) AddSlotFiles(*pilot.sounds, files.AddFolder(oggFolder, oggName), oggName, files);
   files.Write(FileSet::kRoot, "pilot.txt", "pilot.txt", ToTextMode(pilot.name));
   for (int n = 0; n < PilotData::kAnimationCount; ++n) {
     if (!pilot.messages[n].empty()) {
@@ -198,6 +228,11 @@ std::optional<SaveMessage> SaveResultMessage(const SaveResult& result) {
       return SaveMessage{t.sameNameDiffers + "\n" + result.refusedName, t.error};
     case SaveResult::Refusal::Busy:
       return SaveMessage{t.saveBusy + "\n" + result.refusedName, t.error};
+    case SaveResult::Refusal::SlotFileUnread: {
+      std::string text = t.slotFileUnread;
+      for (const std::string& slot : result.refusedSlots) text += "\n" + slot;
+      return SaveMessage{text, t.error};
+    }
     case SaveResult::Refusal::None:
       break;
   }

@@ -26,15 +26,21 @@ struct SaveResult {
     BadFileName,       // a slot's file name cannot be stored; nothing was written
     SameNameDiffers,   // two slots of one kind would share a file; nothing was written
     Busy,              // another save of the folder ran all the time the save waited
+    SlotFileUnread,    // slots hold no bytes of the file they name; nothing was written
   };
   Refusal refusal = Refusal::None;
   // The file name, with BadFileName and SameNameDiffers; the chosen folder, with Busy.
   std::string refusedName;
+  // With SlotFileUnread, each such slot as the user finds it: its list, number and file name.
+  std::vector<std::string> refusedSlots;
   // Files and folders that could not be written, as named inside the pilot folder ("pilot.txt",
   // "pic\a.png", ...); the pilot folder itself under the name of the pilot. A save that
   // fails before it replaces anything leaves every earlier file as it was.
   std::vector<std::string> unwritten;
   std::vector<std::string> reasons;  // the system's explanation for each of unwritten
+  // The pilot folder's name in the chosen folder: the pilot's name, or the case-only twin of it
+  // that was there (a folder made on Windows), which the save wrote into.
+  std::string folderName;
 
   bool Succeeded() const { return refusal == Refusal::None && unwritten.empty(); }
 };
@@ -49,10 +55,12 @@ struct SaveWait {
 // FileSet), one save at a time per parent folder (FolderLock on parentFolder itself). Below
 // parentFolder nothing is reached through a symbolic link: the pilot folder, "pic", "ogg" and
 // every file are opened, written, renamed and removed relative to folder handles, and a link
-// in any of those places refuses the save before anything is written. A journal that a killed
-// save left is completed first, then its temporary files are removed. Shows no message; the
-// callers turn the result into one with ReportSaveResult. Leaves the process's current folder
-// at the pilot folder's "ogg" folder when the save succeeded.
+// in any of those places refuses the save before anything is written. A folder of those names
+// that is there in another letter case ("PIC", made on Windows) is written into, never given a
+// twin beside it. A journal that a killed save left is completed first, then its temporary
+// files are removed. Shows no message; the callers turn the result into one with
+// ReportSaveResult. Leaves the process's current folder at the pilot folder's "ogg" folder when
+// the save succeeded.
 SaveResult SavePilot(const std::string& parentFolder, const SaveWait& wait = {});
 // The same on the given file operations (tests put failing ones here).
 SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const SaveWait& wait = {});

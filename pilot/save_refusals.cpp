@@ -38,6 +38,17 @@ void AddConflictingNames(const std::vector<SlotContent>& entries, bool picture,
   }
 }
 
+// A save would drop such a slot; refused, so that nobody takes it for saved and the folder's
+// earlier script, which still names the file, is kept until the slot is refilled or emptied.
+void AddUnreadFiles(const std::vector<SlotContent>& entries, bool picture,
+                    std::vector<SaveRefusal>& refusals) {
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const SlotContent& entry = entries[static_cast<size_t>(i)];
+    if (!entry.fileData && !entry.fileName.empty())
+      refusals.push_back({SaveRefusal::Kind::SlotFileUnread, picture, i, entry.fileName, ""});
+  }
+}
+
 }  // namespace
 
 bool IsUsableSlotFileName(const std::string& name) {
@@ -59,5 +70,7 @@ std::vector<SaveRefusal> RefusalsOf(const PilotSnapshot& pilot) {
   AddUnusableNames(*pilot.sounds, false, refusals);
   AddConflictingNames(*pilot.pictures, true, refusals);
   AddConflictingNames(*pilot.sounds, false, refusals);
+  AddUnreadFiles(*pilot.pictures, true, refusals);
+  AddUnreadFiles(*pilot.sounds, false, refusals);
   return refusals;
 }

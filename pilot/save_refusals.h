@@ -14,6 +14,9 @@ struct SaveRefusal {
     BadPilotName,      // the name cannot be one folder
     BadFileName,       // a slot's file name cannot be stored and read back whole
     SameNameDiffers,   // two slots of one kind would write different bytes to one file
+    // A slot names a file whose bytes it does not hold (the file could not be read, or is
+    // 4 GiB or more): the save could neither copy it nor name it in the script.
+    SlotFileUnread,
   };
   Kind kind;
   bool picture = false;  // slot refusals: a picture slot, else a sound slot
@@ -29,6 +32,7 @@ struct SaveRefusal {
 bool IsUsableSlotFileName(const std::string& name);
 
 // Every refusal, in the order the save checks them: the name, then unusable file names
-// (pictures, then sounds), then conflicting ones. The save reports the first.
+// (pictures, then sounds), then conflicting ones, then slots without their file's bytes. The
+// save reports the first (with every slot of its kind, for the slots without bytes).
 std::vector<SaveRefusal> RefusalsOf(const PilotSnapshot& pilot);
 std::vector<SaveRefusal> RefusalsOf(const PilotEditor& editor);

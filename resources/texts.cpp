@@ -52,6 +52,10 @@ Texts Make() {
   t.sameNameDiffers = L("同じ名前の異なるファイルがあります");
   t.saveBusy = L("このフォルダには別の保存が実行中です。しばらくしてからもう一度保存してください");
   t.badFileName = L("ファイル名に使えない文字が含まれています");
+  t.slotFileUnread = L(
+      "読み込めなかったファイルは保存できません。ファイルを選び直すか、スロットを空にしてください");
+  t.pictureData = L("画像データ");
+  t.soundData = L("音声データ");
   t.scriptUnreadable = L("Pilotデータファイルを読み込めませんでした");
   t.discardToOpen = L("変更が保存されていません。変更を破棄して開きますか？");
   t.discardToExit = L("変更が保存されていません。変更を破棄して終了しますか？");

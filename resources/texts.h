@@ -41,7 +41,9 @@ struct Texts {
   std::string sameNameDiffers;  // "同じ名前の異なるファイルがあります"
   std::string
       saveBusy;  // "このフォルダには別の保存が実行中です。しばらくしてからもう一度保存してください"
-  std::string badFileName;       // "ファイル名に使えない文字が含まれています"
+  std::string badFileName;     // "ファイル名に使えない文字が含まれています"
+  std::string slotFileUnread;  // "読み込めなかったファイルは保存できません。..."
+  std::string pictureData, soundData;  // "画像データ", "音声データ": the lists, in messages
   std::string scriptUnreadable;  // "Pilotデータファイルを読み込めませんでした"
   // unsaved changes, drops
   std::string discardToOpen;  // "変更が保存されていません。変更を破棄して開きますか？"

@@ -241,6 +241,8 @@ void PilotCheck::Finish() {
                        " (names that differ only in letter case are one file on Windows)"},
             place);
         break;
+      case SaveRefusal::Kind::SlotFileUnread:
+        break;  // told at the script's line that names the file, as missing or unreadable
     }
   }
 

@@ -163,7 +163,6 @@ TEST_F(PilotFolderTest, SaveWritesTheFolderLayout) {
   pilot().messages[7] = "seventh";
   SetSlot(editor().pictures[0], "base.png", "PICTURE0");
   SetSlot(editor().pictures[3], "other.jpg", "PICTURE3");
-  editor().pictures[4].fileName = "unreadable.png";
   SetSlot(editor().sounds[12], "attack.ogg", "SOUND12");
 
   SaveResult result = SavePilot(dir.path());
@@ -321,6 +320,51 @@ TEST_F(PilotFolderTest, SameNameWithDifferentBytesIsRefused) {
   SetSlot(editor().sounds[14], L("ヂ.ogg"), "two");  // 0x83 0x61
   EXPECT_TRUE(SavePilot(dir.path()).Succeeded());
 }
+
+// A slot that names a file it holds no bytes of (unreadable when it was filled) would be
+// dropped by a save: the save is refused, naming every such slot, and the folder keeps its
+// earlier save, whose script still names the file.
+TEST_F(PilotFolderTest, SlotsWithoutTheirFilesBytesRefuseTheSaveByName) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto before = fixtures::Tree(dir.path());
+  FillPilot("new");
+  editor().pictures[4].fileName = "unreadable.png";
+  editor().sounds[12].fileName = "gone.ogg";
+  SaveResult result = SavePilot(dir.path());
+  EXPECT_EQ(result.refusal, SaveResult::Refusal::SlotFileUnread);
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
+  ReportSaveResult(result, nullptr);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].text, texts::T().slotFileUnread + "\n" + texts::T().pictureData +
+                                        " [04] unreadable.png\n" + texts::T().soundData +
+                                        " [12] gone.ogg");
+  EXPECT_EQ(modal.messages[0].caption, texts::T().error);
+
+  // Emptied (the Delete key), the slots are no longer in the way.
+  editor().pictures[4].Clear();
+  editor().sounds[12].Clear();
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/base.png"), "base new");
+}
+
+#ifndef _WIN32  // a sparse file of 4 GiB costs nothing here
+// Read from a script: a missing file and one of 4 GiB leave their slots named without bytes.
+TEST_F(PilotFolderTest, AnOpenedPilotsUnreadableFilesAreNamedWhenItIsSaved) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const std::string k = Folder("K");
+  std::filesystem::remove(k + "/pic/face.png");
+  std::filesystem::resize_file(k + "/pic/base.png", uint64_t{1} << 32);
+  OpenPilot(k + "/pilot.spt");
+  SaveResult result = SavePilot(dir.path());
+  EXPECT_EQ(result.refusal, SaveResult::Refusal::SlotFileUnread);
+  EXPECT_EQ(result.refusedSlots, (Names{texts::T().pictureData + " [00] base.png",
+                                        texts::T().pictureData + " [01] face.png"}));
+  EXPECT_EQ(std::filesystem::file_size(k + "/pic/base.png"), uint64_t{1} << 32);
+  EXPECT_NE(fixtures::ReadFile(k + "/pilot.spt").find("face.png"), std::string::npos);
+}
+#endif
 
 TEST_F(PilotFolderTest, FilesThatCannotBeReplacedAreReportedAndNothingChanges) {
   FillPilot("old");
@@ -819,6 +863,28 @@ TEST_F(PilotFolderTest, CaseOnlyTwinsAreReplacedOnSave) {
   EXPECT_EQ(fixtures::ListFolder(k + "/pic"), (Names{"base.png", "face.png"}));
   EXPECT_EQ(fixtures::ListFolder(k + "/ogg"), Names{"hit.ogg"});
   EXPECT_EQ(fixtures::ReadFile(k + "/pic/base.png"), "base new");
+}
+
+// A pilot folder made on Windows names its folders in any case: saved onto itself, it is
+// written into them, never given "pic" beside "PIC" (the open reads either).
+TEST_F(PilotFolderTest, FoldersOfAWindowsMadePilotGetNoTwins) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  std::filesystem::rename(Folder("K"), Folder("k"));
+  const std::string k = Folder("k");
+  std::filesystem::rename(k + "/pic", k + "/PIC");
+  std::filesystem::rename(k + "/ogg", k + "/Ogg");
+  FillPilot("new");
+  SaveResult result = SavePilot(dir.path());
+  ASSERT_TRUE(result.Succeeded());
+  EXPECT_EQ(result.folderName, "k");
+  EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"k"});
+  EXPECT_EQ(fixtures::ListFolder(k),
+            (Names{"0.txt", "5.txt", "Ogg", "PIC", "pilot.spt", "pilot.txt"}));
+  EXPECT_EQ(fixtures::ListFolder(k + "/PIC"), (Names{"base.png", "face.png"}));
+  EXPECT_EQ(fixtures::ReadFile(k + "/PIC/base.png"), "base new");
+  EXPECT_EQ(fixtures::ReadFile(k + "/Ogg/hit.ogg"), "hit new");
+  EXPECT_EQ(Cwd(), k + "/Ogg");
 }
 
 }  // namespace

@@ -191,13 +191,22 @@ TEST_F(PilotToolTest, SaveWritesThePilotFolderAsTheEditorWould) {
   const std::string p = MakePilotFolder();
   const std::string parent = dir / "out";
   std::filesystem::create_directories(parent);
+  // The slot of a missing file would be dropped: the save is refused, naming it.
+  ToolRun refused = RunTool("save " + Quote(p + "/pilot.spt") + " " + Quote(parent));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out,
+            "読み込めなかったファイルは保存できません。ファイルを選び直すか、スロットを空にしてく"
+            "ださい\n画像データ [03] gone.png\n");
+  EXPECT_TRUE(fixtures::ListFolder(parent).empty());
+
+  ASSERT_TRUE(fixtures::MakePicture(p + "/pic/gone.png", 8, 8));
   ToolRun run = RunTool("save " + Quote(p + "/pilot.spt") + " " + Quote(parent));
   ASSERT_EQ(run.status, 0) << run.out;
   const std::string saved = parent + "/テスト機";
   EXPECT_EQ(fixtures::ReadFile(saved + "/pic/base.png"), fixtures::ReadFile(p + "/pic/base.png"));
   EXPECT_EQ(fixtures::ReadFile(saved + "/pic/顔ー.jpg"), fixtures::ReadFile(p + "/pic/顔ー.jpg"));
+  EXPECT_EQ(fixtures::ReadFile(saved + "/pic/gone.png"), fixtures::ReadFile(p + "/pic/gone.png"));
   EXPECT_EQ(fixtures::ReadFile(saved + "/ogg/mono.ogg"), fixtures::ReadFile(p + "/ogg/mono.ogg"));
-  EXPECT_FALSE(fixtures::Exists(saved + "/pic/gone.png"));
   EXPECT_EQ(fixtures::ReadFile(saved + "/3.txt"), L("行\r\n二"));
 
   // the saved folder opens to the same pilot
@@ -207,9 +216,7 @@ TEST_F(PilotToolTest, SaveWritesThePilotFolderAsTheEditorWould) {
   Json b = Parsed(second.out);
   EXPECT_EQ(a["animations"], b["animations"]);
   EXPECT_EQ(a["messages"], b["messages"]);
-  Json pictures = a["pictures"];
-  pictures.erase(3);  // the missing picture is not saved
-  EXPECT_EQ(pictures, b["pictures"]);
+  EXPECT_EQ(a["pictures"], b["pictures"]);
   EXPECT_EQ(a["sounds"], b["sounds"]);
 }
 
