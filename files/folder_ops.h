@@ -53,9 +53,16 @@ class FolderOps {
   virtual bool OpenFolder(const std::string& path, FolderHandle& folder, std::string* reason);
   // Opens the folder name inside parent, making it first when create is set and nothing has
   // that name (made, when given, tells whether this call made it). A symbolic link, file or
-  // anything else under that name is refused, never followed.
+  // anything else under that name is refused, never followed; so is a folder that
+  // ReachedThroughLink says was reached through one.
   virtual bool OpenSubfolder(const FolderHandle& parent, const std::string& name, bool create,
                              FolderHandle& folder, bool* made, std::string* reason);
+  // Whether opened, just opened as name inside parent, was reached through a symbolic link,
+  // junction or other reparse point, or is not what stands under that name now. On Windows it
+  // asks the open folder itself, its attributes and where the open led: Wine opens a link of
+  // its host's in place of a folder as the folder it leads to, marked as a link by name only.
+  virtual bool ReachedThroughLink(const FolderHandle& parent, const std::string& name,
+                                  const FolderHandle& opened);
   virtual EntryKind KindOf(const FolderHandle& folder, const std::string& name);
   // Creates the file, which must not exist yet, with the bytes and mode (less the umask), and
   // flushes it to disk. A failure leaves no file behind.

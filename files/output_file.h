@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class OutputFile {
@@ -18,8 +19,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Refuses a target that exists and is not a regular file (a FIFO, a folder, a device, a
-  // symbolic link), which a rename would replace or an open could wait on; then creates the
-  // temporary file, empty. False with *reason for people.
+  // symbolic link), which a rename would replace or an open could wait on; removes what a
+  // killed program left of the same target (RemoveLeftOutputs); then creates the temporary
+  // file, empty. False with *reason for people.
   bool Begin(const std::string& nativeTarget, std::string* reason);
   // Appends bytes to the temporary file.
   bool Write(const void* data, size_t size, std::string* reason);
@@ -42,6 +44,18 @@ class OutputFile {
 // target's suffix, for writers that choose the format by it.
 std::string TemporaryOutputName(const std::string& nativeTarget, unsigned long process,
                                 int attempt);
+
+// The process that made name (a file name beside nativeTarget) when name is one of the
+// target's temporary files (TemporaryOutputName of any process and attempt); nothing for any
+// other name, the temporaries of other targets included.
+std::optional<unsigned long> TemporaryOutputProcess(const std::string& nativeTarget,
+                                                    const std::string& name);
+
+// Removes the temporary files of nativeTarget that a program killed before it could remove
+// them left beside it (SIGKILL, a power cut): only regular files of this user's named as the
+// target's temporaries, made by a process other than this one that no longer runs as this
+// user's. Another program's render of the same target goes on undisturbed.
+void RemoveLeftOutputs(const std::string& nativeTarget);
 
 // Begin, Write and Commit in one: the whole file from bytes in memory.
 bool WriteOutputFile(const std::string& nativeTarget, const void* data, size_t size,

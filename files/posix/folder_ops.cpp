@@ -41,6 +41,8 @@ std::optional<std::string> NativeName(const std::string& name, std::string* reas
 
 int Fd(const FolderHandle& folder) { return static_cast<int>(folder.Native()); }
 
+constexpr const char* kLink = "a symbolic link";
+
 bool WriteAll(int fd, const void* data, size_t size) {
   const auto* in = static_cast<const uint8_t*>(data);
   while (size > 0) {
@@ -112,11 +114,25 @@ bool FolderOps::OpenSubfolder(const FolderHandle& parent, const std::string& nam
   int fd = ::openat(Fd(parent), native->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    if (KindOf(parent, name) == EntryKind::Link) return Failed(reason, "a symbolic link");
+    if (KindOf(parent, name) == EntryKind::Link) return Failed(reason, kLink);
     return Failed(reason, error);
   }
-  folder.Adopt(fd);
+  FolderHandle opened;
+  opened.Adopt(fd);
+  if (ReachedThroughLink(parent, name, opened)) return Failed(reason, kLink);
+  folder = std::move(opened);
   return true;
+}
+
+bool FolderOps::ReachedThroughLink(const FolderHandle& parent, const std::string& name,
+                                   const FolderHandle& opened) {
+  auto native = NativeName(name, nullptr);
+  struct stat there, held;
+  if (!native || ::fstatat(Fd(parent), native->c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+      ::fstat(Fd(opened), &held) != 0)
+    return true;
+  // A link put in its place since the open is no longer the folder.
+  return S_ISLNK(there.st_mode) || there.st_dev != held.st_dev || there.st_ino != held.st_ino;
 }
 
 EntryKind FolderOps::KindOf(const FolderHandle& folder, const std::string& name) {

@@ -1,6 +1,8 @@
 #include "files/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +24,34 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Whether process runs as this user: a process of another user's (EPERM) made no file of this
+// user's.
+bool RunsAsThisUser(unsigned long process) {
+  if (process == 0 || process > 0x7FFFFFFF) return false;
+  return ::kill(static_cast<pid_t>(process), 0) == 0;
+}
+
 }  // namespace
+
+void RemoveLeftOutputs(const std::string& nativeTarget) {
+  const int folder = ::open(FolderOf(nativeTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  DIR* listing = ::fdopendir(folder);
+  if (!listing) {
+    ::close(folder);
+    return;
+  }
+  const unsigned long self = static_cast<unsigned long>(::getpid());
+  while (const dirent* entry = ::readdir(listing)) {
+    const auto process = TemporaryOutputProcess(nativeTarget, entry->d_name);
+    if (!process || *process == self || RunsAsThisUser(*process)) continue;
+    struct stat st;
+    if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(folder, entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
 
 bool OutputFile::Begin(const std::string& nativeTarget, std::string* reason) {
   Discard();
@@ -35,6 +64,7 @@ bool OutputFile::Begin(const std::string& nativeTarget, std::string* reason) {
   } else if (errno != ENOENT) {
     return Failed(reason);
   }
+  RemoveLeftOutputs(nativeTarget);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = TemporaryOutputName(nativeTarget, ::getpid(), attempt);
     const int fd =

@@ -32,6 +32,23 @@ std::optional<std::wstring> EntryPath(const FolderHandle& folder, const std::str
   return win32::FolderOf(folder).path + L"\\" + *wide;
 }
 
+constexpr const char* kLink = "a symbolic link or junction";
+
+// Where the open of handle led, links on the way resolved, in the long form without a
+// trailing separator; nothing when the system cannot tell.
+std::optional<std::wstring> FinalPath(HANDLE handle) {
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD size = ::GetFinalPathNameByHandleW(handle, final.data(), MAX_PATH, FILE_NAME_NORMALIZED);
+  if (size >= MAX_PATH) {
+    final.resize(size);
+    size = ::GetFinalPathNameByHandleW(handle, final.data(), size, FILE_NAME_NORMALIZED);
+  }
+  if (size == 0 || size >= final.size()) return std::nullopt;
+  final.resize(size);
+  while (final.size() > 7 && final.back() == L'\\') final.pop_back();
+  return final;
+}
+
 EntryKind KindOfAttributes(DWORD attributes) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
   // Every reparse point counts as a link: a junction leads elsewhere as a symbolic link does.
@@ -122,19 +139,7 @@ bool FolderOps::OpenFolder(const std::string& path, FolderHandle& folder, std::s
   if (handle == INVALID_HANDLE_VALUE) return Failed(reason);
   // Where the path led, links on the way resolved: the operations must not pass through a
   // link that could be pointed elsewhere while the folder is open.
-  std::wstring final(MAX_PATH, L'\0');
-  DWORD size = ::GetFinalPathNameByHandleW(handle, final.data(), MAX_PATH, FILE_NAME_NORMALIZED);
-  if (size >= MAX_PATH) {
-    final.resize(size);
-    size = ::GetFinalPathNameByHandleW(handle, final.data(), size, FILE_NAME_NORMALIZED);
-  }
-  if (size > 0 && size < final.size()) {
-    final.resize(size);
-    while (final.size() > 7 && final.back() == L'\\') final.pop_back();
-  } else {
-    final = *full;
-  }
-  return AdoptFolder(handle, std::move(final), folder, reason);
+  return AdoptFolder(handle, FinalPath(handle).value_or(*full), folder, reason);
 }
 
 bool FolderOps::OpenSubfolder(const FolderHandle& parent, const std::string& name, bool create,
@@ -151,13 +156,26 @@ bool FolderOps::OpenSubfolder(const FolderHandle& parent, const std::string& nam
   }
   HANDLE handle = win32::OpenFolderHandle(*path, true);
   if (handle == INVALID_HANDLE_VALUE) return Failed(reason);
+  FolderHandle opened;
+  if (!AdoptFolder(handle, std::move(*path), opened, reason)) return false;
+  if (ReachedThroughLink(parent, name, opened)) return Failed(reason, kLink);
+  folder = std::move(opened);
+  return true;
+}
+
+bool FolderOps::ReachedThroughLink(const FolderHandle& parent, const std::string& name,
+                                   const FolderHandle& opened) {
+  const win32::Folder& folder = win32::FolderOf(opened);
   BY_HANDLE_FILE_INFORMATION info;
-  if (::GetFileInformationByHandle(handle, &info) &&
-      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    ::CloseHandle(handle);
-    return Failed(reason, "a symbolic link or junction");
-  }
-  return AdoptFolder(handle, std::move(*path), folder, reason);
+  if (!::GetFileInformationByHandle(folder.handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return true;
+  // Where the open led, against where it was meant to lead (the parent's path is where its own
+  // open led). Letter case aside: the system finds a name whatever its case.
+  auto path = EntryPath(parent, name, nullptr);
+  auto led = FinalPath(folder.handle);
+  return !path ||
+         (led && ::CompareStringOrdinal(led->c_str(), -1, path->c_str(), -1, TRUE) != CSTR_EQUAL);
 }
 
 EntryKind FolderOps::KindOf(const FolderHandle& folder, const std::string& name) {

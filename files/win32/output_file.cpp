@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "files/path.h"
 #include "files/win32/native.h"
 #include "platform/wide_text.h"
 
@@ -46,7 +47,38 @@ Standing WhatStandsAt(const std::wstring& path, DWORD* error) {
   return Standing::File;
 }
 
+// Whether process still runs; a process that cannot be asked (another user's) is taken to.
+bool StillRuns(unsigned long process) {
+  HANDLE handle = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                                static_cast<DWORD>(process));
+  if (!handle) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool runs = ::WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(handle);
+  return runs;
+}
+
 }  // namespace
+
+void RemoveLeftOutputs(const std::string& nativeTarget) {
+  const std::string folder = SplitNativePath(nativeTarget).folder;
+  auto wideFolder = Wide(folder.empty() ? "." : folder);
+  if (!wideFolder) return;
+  if (!wideFolder->empty() && wideFolder->back() != L'\\' && wideFolder->back() != L':')
+    *wideFolder += L'\\';
+  WIN32_FIND_DATAW entry;
+  HANDLE listing = ::FindFirstFileW((*wideFolder + L"*").c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return;
+  do {
+    auto name = wide_text::ToUtf8(entry.cFileName);
+    if (!name || (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY |
+                                            FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+      continue;
+    const auto process = TemporaryOutputProcess(nativeTarget, *name);
+    if (!process || *process == ::GetCurrentProcessId() || StillRuns(*process)) continue;
+    ::DeleteFileW((*wideFolder + entry.cFileName).c_str());
+  } while (::FindNextFileW(listing, &entry));
+  ::FindClose(listing);
+}
 
 bool OutputFile::Begin(const std::string& nativeTarget, std::string* reason) {
   Discard();
@@ -66,6 +98,7 @@ bool OutputFile::Begin(const std::string& nativeTarget, std::string* reason) {
     case Standing::File:
       break;
   }
+  RemoveLeftOutputs(nativeTarget);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = TemporaryOutputName(nativeTarget, ::GetCurrentProcessId(), attempt);
     auto wide = Wide(candidate);

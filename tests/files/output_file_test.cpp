@@ -3,7 +3,9 @@
 #include "files/output_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,6 +101,60 @@ TEST_F(Output, AFolderThatIsNotThereIsTheSystemsReason) {
   std::string reason;
   EXPECT_FALSE(WriteOutputFile(Path("none/a.png"), "x", 1, &reason));
   EXPECT_EQ(reason, std::generic_category().message(ENOENT));
+}
+
+// Which names are a target's temporaries: every process and attempt of that very target,
+// never another target's, nor a name that only looks like one.
+TEST(OutputNames, OnlyTheTargetsOwnTemporariesAreKnownAsSuch) {
+  const std::string target = "/out/shot.png";
+  EXPECT_EQ(TemporaryOutputProcess(target, ".shot.png.4242-7.tmp.png"), 4242ul);
+  EXPECT_EQ(TemporaryOutputProcess(target, fs::path(TemporaryOutputName(target, 9, 0)).filename()),
+            9ul);
+  EXPECT_EQ(TemporaryOutputProcess("/out/noext", ".noext.12-0.tmp"), 12ul);
+  for (const char* other :
+       {"shot.png", ".shot.png.tmp.png", ".shot.png.-0.tmp.png", ".shot.png.12-.tmp.png",
+        ".shot.png.12-0.tmp.jpg", ".shot.png.12-0.tmp.png~", ".shot.png.1x-0.tmp.png",
+        ".shot.png.12-0-1.tmp.png", ".xshot.png.12-0.tmp.png",
+        "..shot.png.12-0.tmp.png.5-0.tmp.png", ".shot.png.12345678901-0.tmp.png",
+        ".Shot.png.12-0.tmp.png"}) {
+    EXPECT_FALSE(TemporaryOutputProcess(target, other).has_value()) << other;
+  }
+}
+
+// A render killed by SIGKILL cannot remove its temporary file: the next output of the same
+// target does, and nothing else goes with it (a render of it that still runs, other targets,
+// names that only look alike, what is no regular file).
+TEST_F(Output, WhatAKilledWriterLeftOfTheTargetIsRemovedByTheNext) {
+  const std::string target = Path("shot.png");
+  const pid_t killed = ::fork();
+  if (killed == 0) {
+    OutputFile file;
+    if (file.Begin(target, nullptr) && file.Write("half", 4, nullptr)) ::raise(SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string left = fs::path(TemporaryOutputName(target, killed, 0)).filename();
+  ASSERT_EQ(Names(), std::vector<std::string>{left});
+
+  const pid_t gone = killed;  // no process of that number runs any more
+  const std::string running = fs::path(TemporaryOutputName(target, ::getppid(), 0)).filename();
+  const std::string otherTarget = fs::path(TemporaryOutputName(Path("b.png"), gone, 0)).filename();
+  const std::string otherSuffix = ".shot.png." + std::to_string(gone) + "-0.tmp.jpg";
+  const std::string aFolder = fs::path(TemporaryOutputName(target, gone, 1)).filename();
+  const std::string aLink = fs::path(TemporaryOutputName(target, gone, 2)).filename();
+  for (const std::string& name : {running, otherTarget, otherSuffix})
+    std::ofstream(Path(name)) << "kept";
+  fs::create_directory(Path(aFolder));
+  fs::create_symlink("shot.png", Path(aLink));
+
+  std::string reason;
+  ASSERT_TRUE(WriteOutputFile(target, "new", 3, &reason)) << reason;
+  EXPECT_EQ(Bytes(target), "new");
+  std::vector<std::string> kept{running, otherTarget, otherSuffix, aFolder, aLink, "shot.png"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Names(), kept);
 }
 
 }  // namespace

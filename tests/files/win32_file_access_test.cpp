@@ -174,4 +174,45 @@ TEST_F(Win32Files, SubfolderLinksAreRefused) {
   EXPECT_TRUE(ops.OpenSubfolder(folder_, "target", false, sub, nullptr, &reason)) << reason;
 }
 
+// Under Wine, a link of its host's in the place of a subfolder (made by the host's own ln,
+// which Wine starts as it starts any program): Wine marks it as a link by its name only, and
+// opens it as the folder it leads to. It is refused all the same, never written through.
+TEST_F(Win32Files, HostLinksUnderWineAreRefused) {
+  using UnixFileName = char*(CDECL*)(LPCWSTR);
+  auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixFileName) GTEST_SKIP() << "not under Wine";
+  char* unixDir = unixFileName(wide_.c_str());
+  ASSERT_NE(unixDir, nullptr);
+  const std::string link = std::string(unixDir) + "/pic";
+  ::HeapFree(::GetProcessHeap(), 0, unixDir);
+  ASSERT_TRUE(::CreateDirectoryW((wide_ + L"\\target").c_str(), nullptr));
+  std::wstring command = L"Z:\\bin\\ln -s target " + std::wstring(link.begin(), link.end());
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  // A program of the host's is not one Wine can wait for: wait for the link itself.
+  const std::wstring pic = wide_ + L"\\pic";
+  for (int i = 0; i < 500 && ::GetFileAttributesW(pic.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+    ::Sleep(10);
+  ASSERT_NE(::GetFileAttributesW(pic.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  FolderOps& ops = FolderOps::Native();
+  EXPECT_EQ(ops.KindOf(folder_, "pic"), EntryKind::Link);
+  for (const bool create : {false, true}) {
+    FolderHandle sub;
+    std::string reason;
+    EXPECT_FALSE(ops.OpenSubfolder(folder_, "pic", create, sub, nullptr, &reason));
+    EXPECT_EQ(reason, "a symbolic link or junction");
+    EXPECT_FALSE(sub.IsOpen());
+  }
+  FolderHandle target;
+  ASSERT_TRUE(ops.OpenSubfolder(folder_, "target", false, target, nullptr, nullptr));
+  EXPECT_TRUE(ops.ListFolder(target).empty());
+}
+
 }  // namespace

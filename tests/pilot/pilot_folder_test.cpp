@@ -72,6 +72,27 @@ class FaultyFolderOps : public FolderOps {
   int changes_ = 0;
 };
 
+// The real file system, on which the folder under one name was reached through a reparse
+// point (a junction, or a link of Wine's host that it opens as a plain folder), as the
+// system would tell once it is open.
+class ReparsePointAt : public FolderOps {
+ public:
+  explicit ReparsePointAt(std::string name) : name_(std::move(name)) {}
+  bool ReachedThroughLink(const FolderHandle& parent, const std::string& name,
+                          const FolderHandle& opened) override {
+    return name == name_ || FolderOps::ReachedThroughLink(parent, name, opened);
+  }
+
+ private:
+  std::string name_;
+};
+
+#ifdef _WIN32
+constexpr const char* kLinkReason = "a symbolic link or junction";
+#else
+constexpr const char* kLinkReason = "a symbolic link";
+#endif
+
 #ifndef _WIN32
 // Another process that holds the save lock on a folder until it is let go or killed (a lock
 // taken in this process would be inherited by any later fork and never let go).
@@ -365,6 +386,23 @@ TEST_F(PilotFolderTest, AnOpenedPilotsUnreadableFilesAreNamedWhenItIsSaved) {
   EXPECT_NE(fixtures::ReadFile(k + "/pilot.spt").find("face.png"), std::string::npos);
 }
 #endif
+
+// Whichever folder of the pilot turns out reached through a reparse point refuses the save
+// before anything is written, naming it, and nothing is written through it.
+TEST_F(PilotFolderTest, AReparsePointInPlaceOfAPilotsFolderRefusesTheSave) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto before = fixtures::Tree(dir.path());
+  for (const char* place : {"K", "pic", "ogg"}) {
+    SCOPED_TRACE(place);
+    FillPilot("new");
+    ReparsePointAt ops(place);
+    SaveResult result = SavePilot(dir.path(), ops);
+    EXPECT_EQ(result.unwritten, Names{place});
+    EXPECT_EQ(result.reasons, Names{kLinkReason});
+    EXPECT_EQ(fixtures::Tree(dir.path()), before);
+  }
+}
 
 TEST_F(PilotFolderTest, FilesThatCannotBeReplacedAreReportedAndNothingChanges) {
   FillPilot("old");
