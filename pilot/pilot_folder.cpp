@@ -72,15 +72,15 @@ std::optional<SaveResult> RefusalOf(const PilotSnapshot& pilot) {
   return result;
 }
 
-// The name under which folder holds the entry name as Windows finds it: name when something
+// The name under which folder holds the entry name as Windows finds it: name when an entry
 // has exactly that name, else the first entry in byte order equal to it ignoring letter case
 // (a pilot made on Windows holds "PIC" where the script says "pic"), else name. Writing there
 // leaves no case-only twin of a folder, as the open reads either.
 std::string StoredName(FolderOps& ops, const FolderHandle& folder, const std::string& name) {
-  if (ops.KindOf(folder, name) != EntryKind::Missing) return name;
   const std::string folded = FoldAsciiCase(name);
   std::string found;
   for (const std::string& entry : ops.ListFolder(folder)) {
+    if (entry == name) return name;
     if (FoldAsciiCase(entry) == folded && (found.empty() || entry < found)) found = entry;
   }
   return found.empty() ? name : found;

@@ -908,10 +908,17 @@ TEST_F(PilotFolderTest, CaseOnlyTwinsAreReplacedOnSave) {
 TEST_F(PilotFolderTest, FoldersOfAWindowsMadePilotGetNoTwins) {
   FillPilot("old");
   ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
-  std::filesystem::rename(Folder("K"), Folder("k"));
+  // Windows renames no folder that is current, as the save left its ogg folder; a case-only
+  // rename goes through another name, as Wine takes it for no change.
+  std::filesystem::current_path(fixtures::FromUtf8(dir.path()));
+  auto renameCase = [](const std::string& from, const std::string& to) {
+    std::filesystem::rename(from, to + ".x");
+    std::filesystem::rename(to + ".x", to);
+  };
+  renameCase(Folder("K"), Folder("k"));
   const std::string k = Folder("k");
-  std::filesystem::rename(k + "/pic", k + "/PIC");
-  std::filesystem::rename(k + "/ogg", k + "/Ogg");
+  renameCase(k + "/pic", k + "/PIC");
+  renameCase(k + "/ogg", k + "/Ogg");
   FillPilot("new");
   SaveResult result = SavePilot(dir.path());
   ASSERT_TRUE(result.Succeeded());
