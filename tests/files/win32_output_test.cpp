@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,6 +84,62 @@ TEST_F(Win32Output, ATargetIsReplacedWholeOrKept) {
   }
   EXPECT_EQ(Bytes(target), "new");
   EXPECT_EQ(Names(), std::vector<std::string>{"shot.png"});
+}
+
+// A process of this test program, held suspended; ended on demand. Its handle is kept, so
+// that its number stays its own after it ended.
+class Suspended {
+ public:
+  Suspended() {
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_list_tests";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    if (::CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                         nullptr, &startup, &process_))
+      ::CloseHandle(process_.hThread);
+  }
+  ~Suspended() {
+    End();
+    if (process_.hProcess) ::CloseHandle(process_.hProcess);
+  }
+  unsigned long Id() const { return process_.dwProcessId; }
+  void End() {
+    if (!process_.hProcess) return;
+    ::TerminateProcess(process_.hProcess, 1);
+    ::WaitForSingleObject(process_.hProcess, INFINITE);
+  }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+};
+
+// What a killed render left of the target goes at the next output of it; what a render that
+// still runs writes, other targets' temporaries and folders stay.
+TEST_F(Win32Output, WhatAnEndedWriterLeftOfTheTargetIsRemovedByTheNext) {
+  Suspended ended, running;
+  ASSERT_NE(ended.Id(), 0u);
+  ASSERT_NE(running.Id(), 0u);
+  ended.End();
+  const std::string target = Path("shot.png");
+  auto name = [](const std::string& path) { return SplitNativePath(path).name; };
+  const std::string left = name(TemporaryOutputName(target, ended.Id(), 0));
+  const std::string live = name(TemporaryOutputName(target, running.Id(), 0));
+  const std::string other = name(TemporaryOutputName(Path("b.png"), ended.Id(), 0));
+  const std::string folder = name(TemporaryOutputName(target, ended.Id(), 1));
+  for (const std::string& file : {left, live, other}) std::ofstream(Path(file)) << "half";
+  ::SetFileAttributesW((wide_ + L"\\" + std::wstring(left.begin(), left.end())).c_str(),
+                       FILE_ATTRIBUTE_HIDDEN);
+  ASSERT_TRUE(::CreateDirectoryW(
+      (wide_ + L"\\" + std::wstring(folder.begin(), folder.end())).c_str(), nullptr));
+  std::string reason;
+  ASSERT_TRUE(WriteOutputFile(target, "new", 3, &reason)) << reason;
+  std::vector<std::string> kept{live, other, folder, "shot.png"};
+  std::sort(kept.begin(), kept.end());
+  std::vector<std::string> names = Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, kept);
 }
 
 TEST_F(Win32Output, WhatIsNoFileOnADiskIsRefused) {
