@@ -1,6 +1,7 @@
 // Picture and sound slots in the editor window: their lines, filling them from the open-file
 // dialog, the Delete key, and the two picture boxes.
 #include <QtTest/QTest>
+#include <algorithm>
 
 #include "graphics/direct_graphics.h"
 #include "resources/texts.h"
@@ -126,6 +127,35 @@ TEST_F(Slots, DeleteKeyOnAPlayingSoundStopsAndReleasesIt) {
   EXPECT_EQ(Line(ids::kSoundList, 12), "[12-攻撃]--設定なし--");
   EXPECT_EQ(editor.sounds[12].voice.cursor, nullptr);
   EXPECT_EQ(sounds.LiveReferences(), 2);  // only the primary buffer and listener stay
+}
+
+// A click on a voice line stops every voice, the one still sounding included, before the
+// line's own plays: two clips never sound over each other.
+TEST_F(Slots, AVoiceLineClickStopsTheOtherVoicesBeforePlaying) {
+  MakeClip("a.ogg");
+  MakeClip("b.ogg");
+  AddSounds(10, {"a.ogg"});
+  AddSounds(12, {"b.ogg"});
+  // The buffer that the click on a line started.
+  auto played = [&](int line) {
+    sounds.log.clear();
+    SelectListLine(*dialog, ids::kSoundList, line);
+    auto play = std::find_if(sounds.log.begin(), sounds.log.end(), [](const std::string& l) {
+      return l.find(".Play(") != std::string::npos;
+    });
+    return play == sounds.log.end() ? std::string() : play->substr(0, play->find('.'));
+  };
+  const std::string first = played(10);
+  ASSERT_FALSE(first.empty());
+  const std::string second = played(12);
+  ASSERT_FALSE(second.empty());
+  ASSERT_NE(first, second);
+  const auto stop = std::find(sounds.log.begin(), sounds.log.end(), first + ".Stop()");
+  const auto play = std::find_if(sounds.log.begin(), sounds.log.end(), [&](const std::string& l) {
+    return l.rfind(second + ".Play(", 0) == 0;
+  });
+  EXPECT_LT(stop - sounds.log.begin(), play - sounds.log.begin())
+      << "the first voice is stopped before the second plays";
 }
 
 // Clips added through the open-file dialog or dropped on the list count against the pilot's
