@@ -169,6 +169,46 @@ TEST_F(Win32Output, StampsChangeWithTheFile) {
   EXPECT_NE(StampAtPath(path), first);
 }
 
+// What the editor's watch of a pilot's files sees where the time alone would say nothing:
+// a size changed in place with the time set back, and a file of the same size and time
+// renamed over the old one.
+TEST_F(Win32Output, StampsSeeChangesThatKeepTheTime) {
+  const std::string path = Path("base.png");
+  const std::wstring wide = wide_ + L"\\base.png";
+  auto timeOf = [](const std::wstring& file) {
+    FILETIME written{};
+    HANDLE handle = ::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    ::GetFileTime(handle, nullptr, nullptr, &written);
+    ::CloseHandle(handle);
+    return written;
+  };
+  auto setTime = [](const std::wstring& file, const FILETIME& written) {
+    HANDLE handle = ::CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    EXPECT_TRUE(::SetFileTime(handle, nullptr, nullptr, &written));
+    ::CloseHandle(handle);
+  };
+  std::string reason;
+  ASSERT_TRUE(WriteOutputFile(path, "abcd", 4, &reason)) << reason;
+  const FileStamp first = StampAtPath(path);
+  const FILETIME time = timeOf(wide);
+  std::ofstream(path, std::ios::binary | std::ios::app) << "more";
+  setTime(wide, time);
+  const FileStamp longer = StampAtPath(path);
+  EXPECT_EQ(longer.modifiedNs, first.modifiedNs);
+  EXPECT_NE(longer, first);
+
+  const std::wstring written = wide_ + L"\\new.png";
+  std::ofstream(Path("new.png"), std::ios::binary) << "wxyzmore";
+  setTime(written, time);
+  ASSERT_TRUE(::MoveFileExW(written.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING));
+  const FileStamp renamed = StampAtPath(path);
+  EXPECT_EQ(renamed.size, longer.size);
+  EXPECT_EQ(renamed.modifiedNs, longer.modifiedNs);
+  EXPECT_NE(renamed, longer);
+}
+
 TEST(Win32NativePath, SplitsAsWindowsSeparatesFolders) {
   struct Case {
     const char* path;
