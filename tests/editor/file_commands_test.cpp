@@ -79,6 +79,33 @@ TEST_F(FileCommands, SaveFailuresAndRefusalsAreShown) {
   EXPECT_EQ(Utf8(modal.messages[1].text).rfind("保存できなかったファイルがあります", 0), 0u);
 }
 
+// A picture whose file could not be read holds its name without bytes: the save says so,
+// naming the slot, writes nothing and leaves the changes unsaved; emptied, the slot saves.
+TEST_F(FileCommands, ASlotWithoutItsFilesBytesIsNamedAndNotSaved) {
+  MakePicture("ok.png", 8, 8, 0xFFFF0000);
+  AddPictures(2, {"ok.png", "missing.png"});
+  ReplaceTextByTyping(*dialog, ids::kPilotName, "P");
+  modal.folderAnswers.push_back(folder / "out");
+  ASSERT_EQ(mkdir((folder / "out").c_str(), 0755), 0);
+  ChooseMenuItem(*dialog, ids::kMenuSave);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(
+      Utf8(modal.messages[0].text),
+      "読み込めなかったファイルは保存できません。ファイルを選び直すか、スロットを空にしてください"
+      "\n画像データ [03] missing.png");
+  EXPECT_EQ(Utf8(modal.messages[0].caption), "エラー");
+  EXPECT_TRUE(fixtures::ListFolder(folder / "out").empty());
+  EXPECT_TRUE(editor.HasUnsavedChanges());
+
+  SelectListLine(*dialog, ids::kPictureList, 3);
+  PressKey(*dialog, ids::kPictureList, Qt::Key_Delete);
+  modal.folderAnswers.push_back(folder / "out");
+  ChooseMenuItem(*dialog, ids::kMenuSave);
+  EXPECT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(fixtures::ListFolder(folder / "out/P/pic"), std::vector<std::string>{"ok.png"});
+  EXPECT_FALSE(editor.HasUnsavedChanges());
+}
+
 TEST_F(FileCommands, OpeningAFolderWithoutANameEmptiesTheNameBox) {
   ASSERT_EQ(mkdir((folder / "p").c_str(), 0755), 0);
   fixtures::WriteFile(folder / "p/pilot.spt", "Animation(0)\r\n#5;\r\n");
