@@ -39,9 +39,9 @@ void Show(HWND edit, POINT at, bool canUndo, const std::function<void()>& undo) 
     ::ClientToScreen(edit, &at);
   }
   if (::GetFocus() != edit) ::SetFocus(edit);
-  const UINT chosen = UINT(::TrackPopupMenu(
-      menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, edit,
-      nullptr));
+  const UINT chosen =
+      UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                            at.x, at.y, 0, edit, nullptr));
   ::DestroyMenu(menu);
   switch (chosen) {
     case 0:

@@ -122,9 +122,8 @@ TEST_F(Win32EditUndo, AProgramsUndoRequestIsTheWindowsCommandAndGreyedWithIt) {
 }
 
 TEST_F(Win32EditUndo, WithoutShortcutsABoxHasNoUndoAtAll) {
-  std::unique_ptr<Dialog> plain =
-      windows.CreateDialogFromTemplate("MAINDLG", [](Dialog&, uint32_t message, uintptr_t,
-                                                     intptr_t) -> intptr_t {
+  std::unique_ptr<Dialog> plain = windows.CreateDialogFromTemplate(
+      "MAINDLG", [](Dialog&, uint32_t message, uintptr_t, intptr_t) -> intptr_t {
         return message == msg::kInitDialog ? 1 : 0;
       });
   ASSERT_NE(plain, nullptr);
@@ -156,8 +155,8 @@ OpenMenu* openMenu = nullptr;
 void CALLBACK ReadMenu(HWND, UINT, UINT_PTR timer, DWORD) {
   ::KillTimer(nullptr, timer);
   HWND window = ::FindWindowW(L"#32768", nullptr);
-  HMENU menu = window ? reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0))
-                      : nullptr;
+  HMENU menu =
+      window ? reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0)) : nullptr;
   if (!menu || ::GetMenuItemCount(menu) <= 0) {
     ::EndMenu();
     return;
