@@ -299,7 +299,7 @@ void Win32Dialog::OnGone() {
 LRESULT CALLBACK Win32Dialog::EditProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                             UINT_PTR id, DWORD_PTR self) {
   auto* dialog = reinterpret_cast<Win32Dialog*>(self);
-  const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+  auto shift = [] { return ::GetKeyState(VK_SHIFT) < 0; };
   // Text without a code page 932 form is refused as it comes, typed or pasted: the box keeps
   // its text, as the pilot could not store it. The box's own undo is the window's, however
   // it is asked for: a program's message, Ctrl+Z that no shortcut took, Alt+Backspace, the
@@ -312,7 +312,7 @@ LRESULT CALLBACK Win32Dialog::EditProcedure(HWND window, UINT message, WPARAM wp
       return dialog->EditHistory(false);
     case WM_SYSKEYDOWN:
       if (wparam != VK_BACK) break;
-      dialog->EditHistory(shift);
+      dialog->EditHistory(shift());
       return 0;
     case WM_SYSCHAR:
       if (wparam == VK_BACK) return 0;  // Alt+Backspace was handled as its key
@@ -325,7 +325,7 @@ LRESULT CALLBACK Win32Dialog::EditProcedure(HWND window, UINT message, WPARAM wp
     case WM_CHAR: {
       const wchar_t typed = wchar_t(wparam);
       if (typed == 0x1A || typed == 0x19) {  // Ctrl+Z (with Shift: redo), Ctrl+Y
-        dialog->EditHistory(typed == 0x19 || shift);
+        dialog->EditHistory(typed == 0x19 || shift());
         return 0;
       }
       // Surrogate halves: no character beyond the first plane has a code page 932 form.
