@@ -66,3 +66,10 @@ std::optional<AcceleratorKey> ParseAcceleratorKey(std::string_view text) {
   if (key.virtualKey == 0) return std::nullopt;
   return key;
 }
+
+EditHistoryKey EditHistoryKeyOf(const AcceleratorKey& key) {
+  if (!key.control || key.alt) return EditHistoryKey::None;
+  if (key.virtualKey == 'Z') return key.shift ? EditHistoryKey::Redo : EditHistoryKey::Undo;
+  if (key.virtualKey == 'Y' && !key.shift) return EditHistoryKey::Redo;
+  return EditHistoryKey::None;
+}

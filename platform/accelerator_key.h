@@ -15,3 +15,9 @@ struct AcceleratorKey {
 
 // nullopt for a name no key has, a missing key or a key named twice.
 std::optional<AcceleratorKey> ParseAcceleratorKey(std::string_view text);
+
+// The keys an edit box of either system takes for its own undo and redo: Ctrl+Z undoes;
+// Ctrl+Y and Ctrl+Shift+Z redo. A window's shortcut on one of them is what its boxes' undo or
+// redo does, so a box keeps no history of its own beside the window's.
+enum class EditHistoryKey { None, Undo, Redo };
+EditHistoryKey EditHistoryKeyOf(const AcceleratorKey& key);

@@ -102,7 +102,10 @@ class Dialog {
   // From now on files dropped on the window reach the procedure as msg::kDropFiles.
   virtual void AcceptFileDrops() = 0;
   // Keyboard shortcuts from an accelerator table resource: each sends msg::kCommand with its
-  // id (code kClicked); a menu item of the same id shows its shortcut.
+  // id (code kClicked); a menu item of the same id shows its shortcut. The commands on the
+  // keys of an edit box's undo and redo (EditHistoryKeyOf) are what every box's undo and redo
+  // do, by key, context menu or a program's request: a box keeps no history beside the
+  // window's.
   virtual void SetAccelerators(const std::string& tableName) = 0;
 
   // A menu item greyed (false) or usable again; a greyed item's shortcuts do nothing.

@@ -76,6 +76,11 @@ Texts Make() {
   t.menuEdit = L("編集(&E)");
   t.menuUndo = L("元に戻す(&U)");
   t.menuRedo = L("やり直し(&R)");
+  t.boxCut = L("切り取り(&T)");
+  t.boxCopy = L("コピー(&C)");
+  t.boxPaste = L("貼り付け(&P)");
+  t.boxDelete = L("削除(&D)");
+  t.boxSelectAll = L("すべて選択(&A)");
   return t;
 }
 

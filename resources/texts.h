@@ -59,6 +59,9 @@ struct Texts {
   // menu
   std::string menuFile, menuOpen, menuSave, menuExit;
   std::string menuEdit, menuUndo, menuRedo;  // "編集(&E)", "元に戻す(&U)", "やり直し(&R)"
+  // an edit box's context menu on Windows, after menuUndo: "切り取り(&T)", "コピー(&C)",
+  // "貼り付け(&P)", "削除(&D)", "すべて選択(&A)"
+  std::string boxCut, boxCopy, boxPaste, boxDelete, boxSelectAll;
 };
 
 // The texts, converted on first use.

@@ -1,10 +1,12 @@
 #include "platform/qt/qt_controls.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -156,6 +158,41 @@ void DropListCombo::showPopup() {
   QComboBox::showPopup();
 }
 
+void EditBox::keyPressEvent(QKeyEvent* event) {
+  // The box claims its undo and redo keys before the window's shortcuts see them, so they
+  // come here, also while the window's command is greyed; they act as the command would.
+  const bool undo = event->matches(QKeySequence::Undo);
+  if (undo || event->matches(QKeySequence::Redo)) {
+    if (QAction* action = historyAction ? historyAction(!undo) : nullptr) action->trigger();
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+bool IsStandardEditEntry(const QAction* entry, const char* sourceText) {
+  return entry->text().section(u'\t', 0, 0) == QLineEdit::tr(sourceText);
+}
+
+void EditBox::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  if (!menu) return;
+  for (QAction* entry : menu->actions()) {
+    const bool redo = IsStandardEditEntry(entry, "&Redo");
+    if (!redo && !IsStandardEditEntry(entry, "&Undo")) continue;
+    QObject::disconnect(entry, nullptr, this, nullptr);
+    QAction* command = historyAction ? historyAction(redo) : nullptr;
+    if (!command) {
+      menu->removeAction(entry);  // the separator after it collapses
+      continue;
+    }
+    entry->setEnabled(command->isEnabled());
+    QObject::connect(entry, &QAction::triggered, command, [command] { command->trigger(); });
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
 QValidator::State Cp932Validator::validate(QString& input, int&) const {
   return qt_text::ToCp932(input) ? Acceptable : Invalid;
 }
@@ -230,7 +267,7 @@ QWidget* MakeWidget(const resources::ControlTemplate& c, QWidget* parent) {
       return list;
     }
     case ControlKind::Edit: {
-      auto* edit = new QLineEdit(parent);
+      auto* edit = new EditBox(parent);
       edit->setValidator(new Cp932Validator(edit));
       edit->setFrame(c.styles & style::kBorder);
       return edit;

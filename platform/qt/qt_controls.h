@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QValidator>
 #include <functional>
@@ -63,6 +64,23 @@ class DropListCombo : public QComboBox {
  private:
   int dropHeight_ = 0;
 };
+
+// A single-line edit box with no history of its own: its undo and redo (its keys and its
+// context menu's entries) are the window's commands for them, greyed with them.
+class EditBox : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  // The window's command for the box's undo (or redo); null: the box has none.
+  std::function<QAction*(bool redo)> historyAction;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+// Whether an entry of Qt's own context menu of a line edit is the one of that text in Qt's
+// source ("&Undo", "&Redo"): its text as translated, before the shortcut Qt puts after a tab.
+bool IsStandardEditEntry(const QAction* entry, const char* sourceText);
 
 // Refuses typed text that has no code page 932 form: the edit keeps its previous text.
 class Cp932Validator : public QValidator {

@@ -229,9 +229,13 @@ void QtDialog::Connect(int id, Control& control) {
     }
     case ControlKind::Edit: {
       // Typed changes only; a text set by the program notifies from SetItemText.
-      auto* edit = static_cast<QLineEdit*>(widget);
+      auto* edit = static_cast<EditBox*>(widget);
       QObject::connect(edit, &QLineEdit::textEdited, edit,
                        [this, id] { Notify(id, notify::kEditUpdate); });
+      edit->historyAction = [this](bool redo) {
+        const int command = redo ? redoCommand_ : undoCommand_;
+        return command ? MenuAction(command) : nullptr;
+      };
       break;
     }
     case ControlKind::PushButton: {
@@ -558,6 +562,9 @@ void QtDialog::SetAccelerators(const std::string& tableName) {
     if (parsed->alt) modifiers |= Qt::AltModifier;
     QKeySequence key(QKeyCombination(modifiers, Qt::Key(QtKeyFromVirtualKey(parsed->virtualKey))));
     int id = entry.id;
+    const EditHistoryKey history = EditHistoryKeyOf(*parsed);
+    if (history == EditHistoryKey::Undo && !undoCommand_) undoCommand_ = id;
+    if (history == EditHistoryKey::Redo && !redoCommand_) redoCommand_ = id;
     if (QAction* action = MenuAction(id)) {
       // The menu shows the first one next to the item's text, which stays as the template has
       // it; every one of them triggers the item.

@@ -100,6 +100,8 @@ class QtDialog : public Dialog {
   std::unique_ptr<QtWindow> self_;
   std::map<int, Control> controls_;
   std::map<int, QPointer<QAction>> menuActions_;
+  // The menu commands that stand for the edit boxes' undo and redo; 0: none.
+  int undoCommand_ = 0, redoCommand_ = 0;
   std::vector<std::unique_ptr<QtDialog>> children_;
   std::unique_ptr<WindowGoneWatch> gone_;  // top-level windows only
   int programChanges_ = 0;                 // > 0 while the program changes a list or combo

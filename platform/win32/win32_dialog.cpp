@@ -11,6 +11,7 @@
 #include "platform/end_request.h"
 #include "platform/win32/dialog_template_builder.h"
 #include "platform/win32/win32_drop.h"
+#include "platform/win32/win32_edit_menu.h"
 #include "platform/win32/win32_icon.h"
 #include "platform/win32/win32_text.h"
 
@@ -144,7 +145,8 @@ void Win32Dialog::Attach(HWND window) {
     c.setBytes = t.text;
     c.setShown = win32_text::FromCp932(t.text);
     if (t.kind == ControlKind::StaticBox) c.window->ShowsPixels();
-    if (t.kind == ControlKind::Edit && c.handle) ::SetWindowSubclass(c.handle, EditProcedure, 0, 0);
+    if (t.kind == ControlKind::Edit && c.handle)
+      ::SetWindowSubclass(c.handle, EditProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     if (t.kind == ControlKind::ListBox && c.handle)
       ::SetWindowSubclass(c.handle, ListProcedure, 0, reinterpret_cast<DWORD_PTR>(&c));
   }
@@ -222,10 +224,7 @@ void Win32Dialog::OnCommand(WPARAM wparam, LPARAM lparam) {
   if (!lparam) {
     // A menu item (0), a shortcut (1), or Enter and Escape: a greyed item's shortcut does
     // nothing, whatever the system's own check did.
-    if (code == 1 && menu_) {
-      const UINT state = ::GetMenuState(menu_, UINT(id), MF_BYCOMMAND);
-      if (state != UINT(-1) && (state & (MF_GRAYED | MF_DISABLED))) return;
-    }
+    if (code == 1 && Greyed(id)) return;
     Send(msg::kCommand, MakeCommandParam(id, notify::kClicked));
     return;
   }
@@ -236,6 +235,23 @@ void Win32Dialog::OnCommand(WPARAM wparam, LPARAM lparam) {
   if (c.kind == ControlKind::Edit && settingText_) return;
   const int notification = NotificationOf(c.kind, code);
   if (notification != kNoNotification) Notify(id, notification);
+}
+
+bool Win32Dialog::Greyed(int commandId) const {
+  if (!menu_) return false;
+  const UINT state = ::GetMenuState(menu_, UINT(commandId), MF_BYCOMMAND);
+  return state != UINT(-1) && (state & (MF_GRAYED | MF_DISABLED));
+}
+
+bool Win32Dialog::CanEditHistory(bool redo) const {
+  const int command = redo ? redoCommand_ : undoCommand_;
+  return command != 0 && !destroyed_ && !Greyed(command);
+}
+
+bool Win32Dialog::EditHistory(bool redo) {
+  if (!CanEditHistory(redo)) return false;
+  Send(msg::kCommand, MakeCommandParam(redo ? redoCommand_ : undoCommand_, notify::kClicked));
+  return true;
 }
 
 void Win32Dialog::OnDropFiles(HDROP drop) {
@@ -281,12 +297,37 @@ void Win32Dialog::OnGone() {
 }
 
 LRESULT CALLBACK Win32Dialog::EditProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                            UINT_PTR id, DWORD_PTR) {
+                                            UINT_PTR id, DWORD_PTR self) {
+  auto* dialog = reinterpret_cast<Win32Dialog*>(self);
+  auto shift = [] { return ::GetKeyState(VK_SHIFT) < 0; };
   // Text without a code page 932 form is refused as it comes, typed or pasted: the box keeps
-  // its text, as the pilot could not store it.
+  // its text, as the pilot could not store it. The box's own undo is the window's, however
+  // it is asked for: a program's message, Ctrl+Z that no shortcut took, Alt+Backspace, the
+  // context menu.
   switch (message) {
+    case EM_CANUNDO:
+      return dialog->CanEditHistory(false);
+    case EM_UNDO:
+    case WM_UNDO:
+      return dialog->EditHistory(false);
+    case WM_SYSKEYDOWN:
+      if (wparam != VK_BACK) break;
+      dialog->EditHistory(shift());
+      return 0;
+    case WM_SYSCHAR:
+      if (wparam == VK_BACK) return 0;  // Alt+Backspace was handled as its key
+      break;
+    case WM_CONTEXTMENU:
+      win32_edit_menu::Show(window, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)},
+                            dialog->CanEditHistory(false),
+                            [dialog] { dialog->EditHistory(false); });
+      return 0;
     case WM_CHAR: {
       const wchar_t typed = wchar_t(wparam);
+      if (typed == 0x1A || typed == 0x19) {  // Ctrl+Z (with Shift: redo), Ctrl+Y
+        dialog->EditHistory(typed == 0x19 || shift());
+        return 0;
+      }
       // Surrogate halves: no character beyond the first plane has a code page 932 form.
       if ((typed >= 0xD800 && typed <= 0xDFFF) ||
           (typed >= 0x20 && !win32_text::ToCp932(std::wstring_view(&typed, 1))))
@@ -561,6 +602,9 @@ void Win32Dialog::SetAccelerators(const std::string& tableName) {
     accel.key = WORD(key->virtualKey);
     accel.cmd = WORD(entry.id);
     entries.push_back(accel);
+    const EditHistoryKey history = EditHistoryKeyOf(*key);
+    if (history == EditHistoryKey::Undo && !undoCommand_) undoCommand_ = entry.id;
+    if (history == EditHistoryKey::Redo && !redoCommand_) redoCommand_ = entry.id;
     // The menu shows the first shortcut after its item's text.
     auto text = menuTexts_.find(entry.id);
     if (text == menuTexts_.end() || shown[entry.id] || !menu_) continue;

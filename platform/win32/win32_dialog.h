@@ -84,7 +84,7 @@ class Win32Dialog : public Dialog {
   Win32Dialog(const resources::DialogTemplate& dialogTemplate, DialogProc proc);
   static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                        UINT_PTR id, DWORD_PTR unused);
+                                        UINT_PTR id, DWORD_PTR dialog);
   static LRESULT CALLBACK ListProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR id, DWORD_PTR control);
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
@@ -93,6 +93,12 @@ class Win32Dialog : public Dialog {
   void BuildMenu();
   void OnCommand(WPARAM wparam, LPARAM lparam);
   void OnDropFiles(HDROP drop);
+  // A menu command whose item is greyed: its shortcuts and stand-ins do nothing.
+  bool Greyed(int commandId) const;
+  // The window's command for an edit box's undo (or redo), sent when it is usable; whether
+  // it was.
+  bool CanEditHistory(bool redo) const;
+  bool EditHistory(bool redo);
   // The window went (Destroy, or the system took it): kDestroy once, the handles forgotten.
   void OnGone();
   intptr_t Send(uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0);
@@ -109,6 +115,8 @@ class Win32Dialog : public Dialog {
   std::unique_ptr<Win32Window> self_;
   std::map<int, Control> controls_;
   std::map<int, std::wstring> menuTexts_;  // the template's texts, before any shortcut
+  // The menu commands that stand for the edit boxes' undo and redo; 0: none.
+  int undoCommand_ = 0, redoCommand_ = 0;
   std::vector<std::unique_ptr<Win32Dialog>> children_;
   bool settingText_ = false;  // the program sets a text: its own notifications are not sent
   bool destroying_ = false;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <functional>
 
+#include "editor/edit_history.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -153,6 +154,96 @@ TEST_F(Undo, ShortcutsWalkTheHistoryAndANewEditDropsWhatCouldBeRedone) {
   PressShortcut(*dialog, "Ctrl+Y");
   EXPECT_EQ(steps.size(), 4u);
   EXPECT_EQ(steps[1].sound, -1);
+}
+
+// The three edit boxes with a typed text and what the started pilot shows in them.
+struct TypingBox {
+  const char* what;
+  int id;
+  const char* typed;  // UTF-8
+  const char* shown;
+};
+const TypingBox kTypingBoxes[] = {
+    {"display time", ids::kDisplayTime, "125", "20"},
+    {"message", ids::kMessage, "さようなら", "こんにちは"},
+    {"pilot name", ids::kPilotName, "Kai", "ヒカリ"},
+};
+
+TEST_F(Undo, UndoAndRedoKeysInAnEditBoxWalkTheEditorsHistory) {
+  for (const TypingBox& box : kTypingBoxes) {
+    SCOPED_TRACE(box.what);
+    editor.ClearPilot();
+    StartPilot();
+    ClickButton(*dialog, ids::kAddStep);
+    const StepSequence& steps = editor.pilot.animations[2];
+    ASSERT_EQ(steps.size(), 4u);
+    PressKeysIn(*dialog, box.id, "Ctrl+Z");
+    EXPECT_EQ(steps.size(), 3u) << "the added step is taken back";
+    PressKeysIn(*dialog, box.id, "Ctrl+Y");
+    EXPECT_EQ(steps.size(), 4u);
+    PressKeysIn(*dialog, box.id, "Ctrl+Z");
+    PressKeysIn(*dialog, box.id, "Ctrl+Shift+Z");
+    EXPECT_EQ(steps.size(), 4u);
+    EXPECT_EQ(editor.history->StepCount(), 2u);
+  }
+}
+
+TEST_F(Undo, TypingUndoneInItsBoxIsOneStepAndLeavesNoOtherStep) {
+  for (const TypingBox& box : kTypingBoxes) {
+    SCOPED_TRACE(box.what);
+    editor.ClearPilot();
+    StartPilot();
+    const std::string before = PilotAndViews();
+    ReplaceTextByTyping(*dialog, box.id, Cp(box.typed));
+    const std::string after = PilotAndViews();
+    ASSERT_NE(after, before);
+
+    PressKeysIn(*dialog, box.id, "Ctrl+Z");
+    EXPECT_EQ(Text(box.id), box.shown);
+    EXPECT_EQ(DifferingLines(PilotAndViews(), before), "");
+    EXPECT_FALSE(MenuItemEnabled(*dialog, ids::kMenuUndo));
+    EXPECT_TRUE(MenuItemEnabled(*dialog, ids::kMenuRedo));
+
+    PressKeysIn(*dialog, box.id, "Ctrl+Y");
+    EXPECT_EQ(Text(box.id), box.typed);
+    EXPECT_EQ(DifferingLines(PilotAndViews(), after), "");
+    EXPECT_TRUE(MenuItemEnabled(*dialog, ids::kMenuUndo));
+    EXPECT_FALSE(MenuItemEnabled(*dialog, ids::kMenuRedo));
+    EXPECT_EQ(editor.history->StepCount(), 2u) << "the start and the typing, nothing else";
+  }
+}
+
+TEST_F(Undo, ABoxsUndoKeyDoesNothingWhenTheEditorHasNothingToUndo) {
+  StartPilot();
+  ReplaceTextByTyping(*dialog, ids::kDisplayTime, "125");
+  editor.StartHistory();  // the typing is the box's own only
+  ASSERT_FALSE(MenuItemEnabled(*dialog, ids::kMenuUndo));
+  PressKeysIn(*dialog, ids::kDisplayTime, "Ctrl+Z");
+  EXPECT_EQ(Text(ids::kDisplayTime), "125");
+  EXPECT_EQ(editor.pilot.animations[2][1].wait, 125);
+  EXPECT_EQ(editor.history->StepCount(), 1u);
+  EXPECT_FALSE(MenuItemEnabled(*dialog, ids::kMenuRedo));
+}
+
+TEST_F(Undo, ABoxsContextMenuUndoesAndRedoesTheEditorsHistory) {
+  StartPilot();
+  EXPECT_FALSE(ContextMenuEntryEnabled(*dialog, ids::kMessage, "&Undo"));
+  const std::string before = PilotAndViews();
+  ClickButton(*dialog, ids::kAddStep);
+  const std::string after = PilotAndViews();
+  // Not the box's own typing: the editor's last edit.
+  ASSERT_TRUE(ChooseContextMenuEntry(*dialog, ids::kMessage, "&Undo"));
+  EXPECT_EQ(DifferingLines(PilotAndViews(), before), "");
+  EXPECT_FALSE(ContextMenuEntryEnabled(*dialog, ids::kMessage, "&Undo"));
+  ASSERT_TRUE(ChooseContextMenuEntry(*dialog, ids::kMessage, "&Redo"));
+  EXPECT_EQ(DifferingLines(PilotAndViews(), after), "");
+  EXPECT_FALSE(ContextMenuEntryEnabled(*dialog, ids::kMessage, "&Redo"));
+
+  ReplaceTextByTyping(*dialog, ids::kDisplayTime, "125");
+  ASSERT_TRUE(ChooseContextMenuEntry(*dialog, ids::kDisplayTime, "&Undo"));
+  EXPECT_EQ(Text(ids::kDisplayTime), "0");  // the added step's time
+  EXPECT_EQ(DifferingLines(PilotAndViews(), after), "");
+  EXPECT_EQ(editor.history->StepCount(), 3u);
 }
 
 TEST_F(Undo, OpeningAPilotClearsTheHistory) {

@@ -31,4 +31,21 @@ TEST(AcceleratorKey, WhatNoKeyIsNamedIsRefused) {
     EXPECT_FALSE(ParseAcceleratorKey(text).has_value()) << text;
 }
 
+TEST(AcceleratorKey, OnlyTheSystemsUndoAndRedoKeysStandForAnEditBoxsHistory) {
+  struct Case {
+    const char* text;
+    EditHistoryKey meaning;
+  };
+  for (Case c : {Case{"Ctrl+Z", EditHistoryKey::Undo}, Case{"Ctrl+Y", EditHistoryKey::Redo},
+                 Case{"Ctrl+Shift+Z", EditHistoryKey::Redo}, Case{"Z", EditHistoryKey::None},
+                 Case{"Shift+Z", EditHistoryKey::None}, Case{"Ctrl+Alt+Z", EditHistoryKey::None},
+                 Case{"Ctrl+Shift+Y", EditHistoryKey::None}, Case{"Ctrl+X", EditHistoryKey::None},
+                 Case{"Alt+Backspace", EditHistoryKey::None}}) {
+    SCOPED_TRACE(c.text);
+    auto key = ParseAcceleratorKey(c.text);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(EditHistoryKeyOf(*key), c.meaning);
+  }
+}
+
 }  // namespace

@@ -4,15 +4,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <stdexcept>
 
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_text.h"
 
@@ -37,6 +40,28 @@ void ClickLine(QAbstractItemView* view, int index, bool twice,
   } else {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, at);
   }
+}
+
+QKeyCombination KeyOf(const std::string& keys) {
+  QKeySequence sequence(QString::fromStdString(keys));
+  if (sequence.isEmpty()) throw std::invalid_argument("not a key: " + keys);
+  return sequence[0];
+}
+
+// The context menu the control opens for a right click in its middle, with the entry named;
+// the menu stays open (null entry: it has none).
+QMenu* OpenContextMenu(QWidget* widget, const char* entryText, QAction** entry) {
+  QMenu* before = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  const QPoint at = widget->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &event);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu || menu == before) throw std::logic_error("the control opened no context menu");
+  *entry = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (IsStandardEditEntry(action, entryText)) *entry = action;
+  }
+  return menu;
 }
 
 }  // namespace
@@ -147,10 +172,43 @@ void PressShortcut(Dialog& dialog, const std::string& keys) {
   if (!top) throw std::invalid_argument("the dialog has no window");
   top->activateWindow();
   QApplication::setActiveWindow(top);
-  QKeySequence sequence(QString::fromStdString(keys));
-  if (sequence.isEmpty()) throw std::invalid_argument("not a key: " + keys);
-  QKeyCombination combination = sequence[0];
+  const QKeyCombination combination = KeyOf(keys);
   QTest::keyClick(top, combination.key(), combination.keyboardModifiers());
+}
+
+void PressKeysIn(Dialog& dialog, int id, const std::string& keys) {
+  QWidget* widget = ItemWidget(dialog, id);
+  if (!widget) throw std::invalid_argument("no control with id " + std::to_string(id));
+  QWidget* top = widget->window();
+  top->activateWindow();
+  QApplication::setActiveWindow(top);
+  widget->setFocus(Qt::OtherFocusReason);
+  const QKeyCombination key = KeyOf(keys);
+  QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+}
+
+bool ChooseContextMenuEntry(Dialog& dialog, int id, const char* entryText) {
+  QWidget* widget = ItemWidget(dialog, id);
+  if (!widget) throw std::invalid_argument("no control with id " + std::to_string(id));
+  QAction* entry = nullptr;
+  QMenu* menu = OpenContextMenu(widget, entryText, &entry);
+  const bool usable = entry && entry->isEnabled();
+  // As a click on the entry ends: the menu closes, then the entry acts.
+  menu->close();
+  if (usable) entry->trigger();
+  QApplication::processEvents();
+  return usable;
+}
+
+bool ContextMenuEntryEnabled(Dialog& dialog, int id, const char* entryText) {
+  QWidget* widget = ItemWidget(dialog, id);
+  if (!widget) throw std::invalid_argument("no control with id " + std::to_string(id));
+  QAction* entry = nullptr;
+  QMenu* menu = OpenContextMenu(widget, entryText, &entry);
+  const bool usable = entry && entry->isEnabled();
+  menu->close();
+  QApplication::processEvents();
+  return usable;
 }
 
 std::string MenuShortcut(Dialog& dialog, int commandId) {

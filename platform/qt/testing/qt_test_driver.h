@@ -45,6 +45,16 @@ bool MenuItemEnabled(Dialog& dialog, int commandId);
 void DropFiles(Dialog& dialog, int id, int line, const std::vector<std::string>& nativePaths);
 // A key press with modifiers ("Ctrl+O", "F5") on the window, as the keyboard would send it.
 void PressShortcut(Dialog& dialog, const std::string& keys);
+// A key press with modifiers on a control, which takes the focus first, as the keyboard
+// sends it: the window's shortcuts and the control's own keys compete for it as they do for
+// a person's.
+void PressKeysIn(Dialog& dialog, int id, const std::string& keys);
+// Opens an edit box's context menu as a right click does, and chooses the entry of that text
+// in Qt's source ("&Undo", "&Redo"); false, and nothing chosen, when the menu has no such
+// entry or it is greyed.
+bool ChooseContextMenuEntry(Dialog& dialog, int id, const char* entryText);
+// Whether the box's context menu has the entry, usable; the menu is closed again.
+bool ContextMenuEntryEnabled(Dialog& dialog, int id, const char* entryText);
 // The shortcut a menu item shows next to its text, in portable form ("Ctrl+O"); empty: none.
 std::string MenuShortcut(Dialog& dialog, int commandId);
 // What the control's client area shows on the screen now.
