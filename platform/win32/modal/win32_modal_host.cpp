@@ -189,15 +189,21 @@ Win32ModalHost::Win32ModalHost(std::function<bool()> ending)
 
 MbResult Win32ModalHost::MessageBox(Window* owner, const std::string& text,
                                     const std::string& caption, MbButtons buttons, MbIcon icon) {
-  const MbResult cancel = buttons == MbButtons::Ok ? MbResult::Ok : MbResult::No;
-  if (ending_()) return cancel;
+  if (buttons == MbButtons::Ok) {
+    if (ending_()) return MbResult::Ok;
+    EndWatch watch(ending_, IDOK);
+    ShowBox(OwnerOf(owner), Shown(text), Shown(caption), buttons, icon);
+    return MbResult::Ok;
+  }
+  if (ending_()) return MbResult::Cancel;
   int pressed = 0;
   {
-    EndWatch watch(ending_, buttons == MbButtons::Ok ? IDOK : IDNO);
+    EndWatch watch(ending_, IDNO);
     pressed = ShowBox(OwnerOf(owner), Shown(text), Shown(caption), buttons, icon);
   }
-  if (buttons == MbButtons::Ok) return MbResult::Ok;
-  return pressed == IDYES ? MbResult::Yes : MbResult::No;
+  // The watch's No, or a box taken down with its owner (0), is no answer of the user's.
+  if (pressed == IDYES) return MbResult::Yes;
+  return pressed == IDNO && !ending_() ? MbResult::No : MbResult::Cancel;
 }
 
 std::optional<OpenFileChoice> Win32ModalHost::OpenFiles(const OpenFileRequest& request) {
