@@ -16,6 +16,7 @@
 #include "files/path.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/pilot_snapshot.h"
+#include "pilot/recovery_note.h"
 #include "resources/texts.h"
 #include "tests/app/editor_process.h"
 #include "tests/editor/editor_fixture.h"
@@ -91,10 +92,11 @@ TEST_F(Recovery, ACopyIsWrittenSoonAfterAChangeAsASaveWritesThePilot) {
   fixtures::TempDir saved;
   ASSERT_TRUE(SavePilot(saved.path()).Succeeded());
   EXPECT_EQ(PilotFiles(Copies().front()), fixtures::Tree(saved / "Kai"));
-  const std::string note = fixtures::ReadFile(Copies().front() + "/recovery.txt");
-  const int64_t written = std::atoll(note.substr(note.find('\n') + 1).c_str());
-  EXPECT_EQ(note.substr(0, note.find('\n')), "") << "a pilot never saved has no folder";
-  EXPECT_LE(std::abs(written - static_cast<int64_t>(std::time(nullptr))), 60);
+  const RecoveryInfo note =
+      ParseRecoveryNote(fixtures::ReadFile(Copies().front() + "/recovery.txt"));
+  EXPECT_TRUE(note.originKnown);
+  EXPECT_EQ(note.origin, "") << "a pilot never saved has no folder";
+  EXPECT_LE(std::abs(note.writtenAt - static_cast<int64_t>(std::time(nullptr))), 60);
 }
 
 TEST_F(Recovery, TheCopyGoesWhenNothingIsLeftUnsaved) {
@@ -180,8 +182,8 @@ TEST_F(Recovery, TheQuestionNamesTheFolderThePilotCameFromAndTheTime) {
   EXPECT_TRUE(editor.HasUnsavedChanges());
   // A second crash names the same folder: the copy keeps where the pilot came from.
   editor.recovery->Flush();
-  const std::string note = fixtures::ReadFile(Copies().at(0) + "/recovery.txt");
-  EXPECT_EQ(note.substr(0, note.find('\n')), saves / "Kai");
+  const RecoveryInfo note = ParseRecoveryNote(fixtures::ReadFile(Copies().at(0) + "/recovery.txt"));
+  EXPECT_EQ(note.origin, saves / "Kai");
 }
 
 class RecoveryAfterAnEnd : public Recovery {

@@ -88,7 +88,7 @@ TEST(RecoveryStoreTest, CopiesLiveUnderTheUserStateFolderAndAStartFindsThoseOfGo
 
   // This editor's copy: the pilot as a save writes it, and the note beside it.
   EXPECT_FALSE(start.own->Info());
-  ASSERT_TRUE(start.own->Write(SmallPilot(), {"C:/pilots/second", 1800000000}).Succeeded());
+  ASSERT_TRUE(start.own->Write(SmallPilot(), {"C:/pilots/second", true, 1800000000}).Succeeded());
   const auto own = start.own->Info();
   ASSERT_TRUE(own);
   EXPECT_EQ(own->origin, "C:/pilots/second");
@@ -113,7 +113,7 @@ TEST(RecoveryStoreTest, AStateFolderWithoutACodePage932NameIsReachedByItsShortNa
   EXPECT_TRUE(fixtures::Exists(state + "/pilot-editor/recovery")) << *root;
   RecoveryStore::Start start = RecoveryStore::Open(*root);
   ASSERT_TRUE(start.own);
-  ASSERT_TRUE(start.own->Write(SmallPilot(), {"", 1}).Succeeded());
+  ASSERT_TRUE(start.own->Write(SmallPilot(), {"", true, 1}).Succeeded());
   EXPECT_TRUE(fixtures::Exists(state + "/pilot-editor/recovery/" +
                                start.own->Path().substr(root->size() + 1) + "/pilot.spt"));
   start.own->RemoveFolder();

@@ -10,8 +10,8 @@
 #include <functional>
 #include <thread>
 
-#include "platform/window.h"
 #include "platform/win32/modal/win32_modal_host.h"
+#include "platform/window.h"
 #include "tests/platform_win32_modal/thread_windows.h"
 
 namespace {
@@ -35,8 +35,8 @@ class Owner : public Window {
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"OwnerGoneTest";
     ::RegisterClassW(&windowClass);
-    handle_ = ::CreateWindowExW(0, L"OwnerGoneTest", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                0, 0, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+    handle_ = ::CreateWindowExW(0, L"OwnerGoneTest", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                0, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
   }
   ~Owner() override {
     if (::IsWindow(handle_)) ::DestroyWindow(handle_);
