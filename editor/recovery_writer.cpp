@@ -84,6 +84,13 @@ void RecoveryWriter::Close() {
   folder_->RemoveFolder();
 }
 
+void RecoveryWriter::WriteThrough(FolderOps& ops) {
+  std::unique_lock lock(mutex_);
+  // Never under a write that runs.
+  changed_.wait(lock, [this] { return !busy_; });
+  folder_->WriteThrough(ops);
+}
+
 uint64_t RecoveryWriter::Writes() const {
   std::lock_guard lock(mutex_);
   return writes_;

@@ -45,6 +45,8 @@ class RecoveryWriter {
   void Close();
 
   const std::string& FolderPath() const { return path_; }
+  // The file operations the writes go through from now on (tests put failing ones here).
+  void WriteThrough(FolderOps& ops);
   // Copies written so far (tests, benchmarks).
   uint64_t Writes() const;
   // Why the copy could not be written ("pic\a.png: No space left on device"), once for each

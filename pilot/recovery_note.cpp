@@ -70,7 +70,7 @@ RecoveryInfo ParseRecoveryNote(const std::string& bytes) {
   RecoveryInfo info = Unknown();
   info.writtenAt = LastLineNumber(bytes, kEdited);
   int64_t length = 0;
-  const std::string after = std::string("\n") + kEdited;
+  const std::string after = "\nedited";
   if (Expect(bytes, at, kFolder) && ReadNumberLine(bytes, at, length) &&
       static_cast<uint64_t>(length) <= bytes.size() - at &&
       bytes.compare(at + static_cast<size_t>(length), after.size(), after) == 0) {
