@@ -490,6 +490,39 @@ TEST_F(RecoveryAfterAnEnd, SigtermOrASessionsEndWritesTheCopy) {
   }
 }
 
+// The window destroyed by another X11 client while a box or dialog is open over it: the box
+// goes with the window, and the editor ends as cleanly as ever, its last edit (younger than
+// the copies' delay) on disk.
+TEST_F(RecoveryAfterAnEnd, TheWindowGoneWithABoxOpenEndsCleanlyWithTheCopyWritten) {
+  Xvfb server;
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to run an X server";
+  auto env = Env();
+  env["QT_QPA_PLATFORM"] = "xcb";
+  env["DISPLAY"] = server.Display();
+  std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(
+      xcb_connect(server.Display().c_str(), nullptr), xcb_disconnect);
+  ASSERT_EQ(xcb_connection_has_error(x.get()), 0);
+  for (const char* open : {"box", "open-dialog", "folder-picker"}) {
+    SCOPED_TRACE(open);
+    // The copies' delay is an hour: only the end can write it.
+    EditorProcess child(RECOVERY_CHILD, {folder.path(), "3600000", open}, env);
+    ASSERT_GT(child.Pid(), 0);
+    const xcb_window_t window = WaitForMainWindow(x.get(), child.Pid(), kWaitMs);
+    ASSERT_NE(window, 0u) << "the window never showed";
+    ASSERT_TRUE(WaitFor([&] { return !ShownWindowsOf(x.get(), child.Pid(), true).empty(); }))
+        << "nothing opened over the window";
+    EXPECT_TRUE(Copies().empty());
+    xcb_destroy_window(x.get(), window);
+    xcb_flush(x.get());
+    EXPECT_EQ(child.WaitForExit(kWaitMs), 0);
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pilot.txt"), "Kai");
+    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pic/red.png"),
+              fixtures::ReadFile(folder / "red.png"));
+    std::filesystem::remove_all(fixtures::FromUtf8(Copies().front()));
+  }
+}
+
 class DiskChanges : public EditorTest {
  protected:
   void SetUp() override {
