@@ -85,17 +85,25 @@ void RefuseNames(Window* owner, const QStringList& names) {
   }
 }
 
+// Whether the window a box is for is gone: a box for it would be shown to nobody and hold the
+// editor's end up.
+bool OwnerGone(Window* owner) {
+  auto* window = dynamic_cast<QtWindow*>(owner);
+  return window && !window->Widget();
+}
+
 }  // namespace
 
 MbResult QtModalHost::MessageBox(Window* owner, const std::string& text, const std::string& caption,
                                  MbButtons buttons, MbIcon icon) {
-  if (end_request::Pending()) return buttons == MbButtons::Ok ? MbResult::Ok : MbResult::Cancel;
+  if (end_request::Pending() || OwnerGone(owner))
+    return buttons == MbButtons::Ok ? MbResult::Ok : MbResult::Cancel;
   return ShowBox(TopLevelWidgetOf(owner), qt_text::FromCp932(text), qt_text::FromCp932(caption),
                  buttons, icon);
 }
 
 std::optional<OpenFileChoice> QtModalHost::OpenFiles(const OpenFileRequest& request) {
-  if (end_request::Pending()) return std::nullopt;
+  if (end_request::Pending() || OwnerGone(request.owner)) return std::nullopt;
   // On the heap behind a guard, as the message boxes (its owner may go while it is open).
   QPointer<QFileDialog> dialog =
       new QFileDialog(TopLevelWidgetOf(request.owner), qt_text::FromCp932(request.title));
@@ -121,7 +129,7 @@ std::optional<OpenFileChoice> QtModalHost::OpenFiles(const OpenFileRequest& requ
 
 std::optional<std::string> QtModalHost::PickFolder(Window* owner, const std::string& title,
                                                    const std::string& startFolder) {
-  if (end_request::Pending()) return std::nullopt;
+  if (end_request::Pending() || OwnerGone(owner)) return std::nullopt;
   QPointer<QFileDialog> dialog =
       new QFileDialog(TopLevelWidgetOf(owner), qt_text::FromCp932(title));
   dialog->setOption(QFileDialog::DontUseNativeDialog);

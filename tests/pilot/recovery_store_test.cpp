@@ -106,9 +106,9 @@ TEST(RecoveryStoreTest, CopiesLiveUnderTheUserStateFolderAndAStartFindsThoseOfGo
   EXPECT_EQ(fixtures::ListFolder(*root), std::vector<std::string>{});
 }
 
-// Any folder name comes back exactly, the old note's form is read too, and whatever part of
+// Any folder name comes back exactly, the old note's form is read too, and whatever piece of
 // a note makes no sense is unknown, never read from the rest.
-TEST(RecoveryNoteTest, TheFolderComesBackExactlyAndADamagedPartIsUnknown) {
+TEST(RecoveryNoteTest, TheFolderComesBackExactlyAndWhatIsDamagedIsUnknown) {
   for (const std::string& origin :
        {std::string(), std::string("/home/kai/pilots/A"), std::string("two\nlines"),
         std::string("ends in a line feed\n"), std::string("\nedited 5\n"),

@@ -137,7 +137,7 @@ TEST(QtModalHost, AnEndRequestCancelsTheOpenBoxAndShowsNoOther) {
 
 // The owner window deleted while a box or dialog is open over it (its window destroyed from
 // outside, then deleted from inside the box's own loop): the box goes with it and comes back
-// unanswered, and nothing is freed twice.
+// unanswered, nothing is freed twice, and none opens for that window after it.
 TEST(QtModalHost, AnOwnerDeletedWhileABoxIsOpenTakesTheBoxAndLeavesItUnanswered) {
   QtModalHost host;
   const struct {
@@ -176,7 +176,19 @@ TEST(QtModalHost, AnOwnerDeletedWhileABoxIsOpenTakesTheBoxAndLeavesItUnanswered)
     EXPECT_TRUE(opened);
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    delete frame.data();
+    // Nothing opens for the window that is gone: nobody would see it, and it would hold the
+    // end up.
+    bool openedAgain = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        openedAgain = true;
+        modal->reject();
+      }
+    });
+    watch.start(5);
+    EXPECT_TRUE(c.show(&owner));
+    EXPECT_FALSE(openedAgain);
   }
 }
 

@@ -1,12 +1,15 @@
 // The owner window destroyed on its own thread while one of the modal host's boxes or dialogs
 // is open over it (a handler run inside the box's loop calls DestroyWindow): the box goes with
-// it, the host comes back unanswered, and nothing of it is left on the thread.
+// it, the host comes back unanswered, nothing of it is left on the thread, and none opens for
+// that window after it.
 #include <windows.h>
 // The macro would rename the modal host's member.
 #undef MessageBox
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -52,17 +55,17 @@ class Owner : public Window {
   HWND handle_ = nullptr;
 };
 
-// Whether a window of the thread other than except is still visible.
-bool AnyOtherWindowShown(DWORD thread, HWND except) {
+// A visible window of the thread other than except; null when there is none.
+HWND OtherWindowShown(DWORD thread, HWND except) {
   struct Search {
     HWND except;
-    bool found;
-  } search{except, false};
+    HWND found;
+  } search{except, nullptr};
   ::EnumThreadWindows(
       thread,
       [](HWND window, LPARAM data) {
         auto* s = reinterpret_cast<Search*>(data);
-        if (window != s->except && ::IsWindowVisible(window)) s->found = true;
+        if (window != s->except && ::IsWindowVisible(window)) s->found = window;
         return s->found ? FALSE : TRUE;
       },
       reinterpret_cast<LPARAM>(&search));
@@ -114,7 +117,24 @@ TEST(Win32ModalHost, AnOwnerDestroyedWhileABoxIsOpenTakesTheBoxAndLeavesItUnansw
     destroyer.join();
     EXPECT_TRUE(opened);
     EXPECT_FALSE(::IsWindow(owner.Handle()));
-    EXPECT_FALSE(AnyOtherWindowShown(me, owner.Handle()));
+    EXPECT_EQ(OtherWindowShown(me, owner.Handle()), nullptr);
+    // Nothing opens for the window that is gone: nobody would see it, and it would hold the
+    // end up. One that opens all the same is closed.
+    std::atomic<bool> done{false}, openedAgain{false};
+    std::thread watcher([&, gone = owner.Handle()] {
+      while (!done) {
+        if (HWND box = OtherWindowShown(me, gone)) {
+          openedAgain = true;
+          for (int command : {IDCANCEL, IDNO, IDOK})
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    EXPECT_TRUE(c.show(&owner));
+    done = true;
+    watcher.join();
+    EXPECT_FALSE(openedAgain);
   }
 }
 

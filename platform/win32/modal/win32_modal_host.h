@@ -3,7 +3,8 @@
 // cannot be had). Texts in code page 932. Once the program is asked to end
 // (platform/end_request.h) none is shown and an open one is closed unanswered: a yes/no box
 // comes back as MbResult::Cancel (never as a No nobody said), an OK box as OK, a dialog as
-// cancelled. A yes/no box taken down with its owner window comes back as Cancel too.
+// cancelled. A yes/no box taken down with its owner window comes back as Cancel too, and none
+// opens for an owner window that is gone.
 #pragma once
 
 #include <functional>
