@@ -96,8 +96,10 @@ void PilotEditor::StartRecovery() {
 void PilotEditor::TellRecoveryFailure() {
   if (!recovery || !dialog || dialog->IsDestroyed()) return;
   if (auto failure = recovery->TakeFailure()) {
-    ShowMessage(&dialog->Self(), texts::T().recoveryWriteFailed + "\n" + *failure, texts::T().error,
-                MbButtons::Ok, MbIcon::Warning);
+    // The copy's own folder, so that the file named is not taken for one of the pilot's.
+    ShowMessage(&dialog->Self(),
+                texts::T().recoveryWriteFailed + "\n" + recovery->FolderPath() + "\n" + *failure,
+                texts::T().error, MbButtons::Ok, MbIcon::Warning);
   }
 }
 

@@ -328,7 +328,10 @@ TEST_F(Recovery, AFailedWriteIsToldOnceFromTheWindowAndTriedAgain) {
   editor.EveryFrame();
   ASSERT_EQ(modal.messages.size(), 1u);
   const std::string told = modal.messages[0].text;
-  EXPECT_EQ(told.rfind(texts::T().recoveryWriteFailed + "\n", 0), 0u) << Utf8(told);
+  EXPECT_EQ(
+      told.rfind(texts::T().recoveryWriteFailed + "\n" + editor.recovery->FolderPath() + "\n", 0),
+      0u)
+      << Utf8(told);
   EXPECT_NE(told.find(": No space left on device"), std::string::npos) << Utf8(told);
   EXPECT_EQ(modal.messages[0].caption, texts::T().error);
   ReplaceTextByTyping(*dialog, ids::kMessage, "more");
