@@ -6,6 +6,7 @@
 #include "files/path_lookup.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
+#include "pilot/pilot_snapshot.h"
 #include "platform/modal.h"
 #include "resources/texts.h"
 
@@ -33,6 +34,7 @@ void PilotEditor::WatchPilotFolder(const std::string& script) {
 }
 
 void PilotEditor::EveryFrame() {
+  TellRecoveryFailure();
   if (diskWatch && diskWatch->Due()) NoticeDiskChanges();
 }
 
@@ -51,14 +53,23 @@ void PilotEditor::NoticeDiskChanges() {
 void PilotEditor::ReadPilotAgain() {
   const std::string script = diskWatch ? diskWatch->Script() : std::string();
   if (script.empty()) return;
+  const ViewPlace place = CurrentPlace();
+  const PilotSnapshot before = TakeSnapshot(*this, history ? &history->Present() : nullptr);
   OpenResult opened;
-  AsOneEdit(0, [&] { opened = ReadPilotIntoViews(script); });
+  AsOneEdit(0, [&] {
+    opened = ReadPilotIntoViews(script);
+    // A pilot that cannot be read again (its script gone or unreadable) is no state of the
+    // folder: the pilot, its saved mark and its recovery copy stay as they were.
+    if (!opened.scriptRead) RestoreState(before, place);
+  });
+  if (!opened.scriptRead) {
+    std::string text = texts::T().notReadAgain + "\n" + script;
+    if (!opened.scriptFailure.empty()) text += "\n" + opened.scriptFailure;
+    ShowMessage(&dialog->Self(), text, texts::T().error, MbButtons::Ok, MbIcon::None);
+    return;
+  }
   // The pilot now holds what its folder holds.
   WatchPilotFolder(script);
   if (history) history->MarkSaved();
   KeepRecoveryCopy();
-  if (!opened.scriptRead) {
-    ShowMessage(&dialog->Self(), texts::T().scriptUnreadable + "\n" + script, texts::T().error,
-                MbButtons::Ok, MbIcon::None);
-  }
 }

@@ -2,6 +2,7 @@
 // history while the pilot differs from what was saved, dropped when it does not, written at
 // once when the system ends the editor, and offered back at the next start.
 #include <ctime>
+#include <optional>
 
 #include "editor/disk_watch.h"
 #include "editor/edit_history.h"
@@ -16,11 +17,17 @@ namespace {
 
 // Local time as the copy's question shows it: "2026/12/17 10:15".
 std::string LocalTime(int64_t seconds) {
+  if (seconds == 0) return texts::T().recoverUnknownTime;
   const std::time_t time = static_cast<std::time_t>(seconds);
   char text[32] = "";
   if (const std::tm* local = std::localtime(&time))
     std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", local);
   return text;
+}
+
+std::string FolderShown(const RecoveryInfo& info) {
+  if (!info.originKnown) return texts::T().recoverUnknownFolder;
+  return info.origin.empty() ? texts::T().recoverNoFolder : info.origin;
 }
 
 }  // namespace
@@ -55,26 +62,45 @@ void PilotEditor::StartRecovery() {
   RecoveryStore::Start start = RecoveryStore::Open(*root);
   if (!start.own) return;
   std::unique_ptr<RecoveryFolder> own = std::move(start.own);
-  const texts::Texts& t = texts::T();
+  std::optional<RecoveryInfo> restored;
   for (std::unique_ptr<RecoveryFolder>& left : start.left) {
     auto info = left->Info();
     if (!info) continue;
-    const std::string text = t.recoverQuestion + "\n" +
-                             (info->origin.empty() ? t.recoverNoFolder : info->origin) + "\n" +
-                             LocalTime(info->writtenAt);
-    if (ShowMessage(&dialog->Self(), text, t.confirm, MbButtons::YesNo, MbIcon::Question) ==
-        MbResult::Yes) {
+    const std::string text =
+        texts::T().recoverQuestion + "\n" + FolderShown(*info) + "\n" + LocalTime(info->writtenAt);
+    const MbResult answer =
+        ShowMessage(&dialog->Self(), text, texts::T().confirm, MbButtons::YesNo, MbIcon::Question);
+    // Only the user's no gives a copy up; a box that went unanswered (the system ends the
+    // editor) leaves this one and the rest for a later start.
+    if (answer == MbResult::Cancel) break;
+    if (answer == MbResult::Yes) {
       RestoreCopy(*left, *info);
       // The copy's folder is this editor's from now on: its pilot is the one being edited.
       own->RemoveFolder();
       own = std::move(left);
+      restored = info;
       break;
     }
     left->RemoveFolder();
   }
   // Copies not asked about stay for a later start.
   recovery = std::make_shared<RecoveryWriter>(std::move(own));
-  KeepRecoveryCopy();
+  if (restored && history) {
+    // Brought back, not edited: the copy keeps the time of the pilot's last edit.
+    recovery->Keep(history->Version(), history->Present(), pilotFolder, restored->writtenAt);
+  } else {
+    KeepRecoveryCopy();
+  }
+}
+
+void PilotEditor::TellRecoveryFailure() {
+  if (!recovery || !dialog || dialog->IsDestroyed()) return;
+  if (auto failure = recovery->TakeFailure()) {
+    // The copy's own folder, so that the file named is not taken for one of the pilot's.
+    ShowMessage(&dialog->Self(),
+                texts::T().recoveryWriteFailed + "\n" + recovery->FolderPath() + "\n" + *failure,
+                texts::T().error, MbButtons::Ok, MbIcon::Warning);
+  }
 }
 
 void PilotEditor::RestoreCopy(const RecoveryFolder& copy, const RecoveryInfo& info) {

@@ -1,6 +1,22 @@
 #include "editor/recovery_writer.h"
 
+#include <algorithm>
 #include <ctime>
+
+namespace {
+
+// A failed write is tried again after the delay, never sooner than this.
+constexpr std::chrono::milliseconds kRetryFloor{100};
+
+std::string FailureOf(const SaveResult& result) {
+  if (result.unwritten.empty()) return {};
+  std::string text = result.unwritten.front();
+  if (!result.reasons.empty() && !result.reasons.front().empty())
+    text += ": " + result.reasons.front();
+  return text;
+}
+
+}  // namespace
 
 RecoveryWriter::RecoveryWriter(std::unique_ptr<RecoveryFolder> folder)
     : folder_(std::move(folder)),
@@ -18,14 +34,19 @@ void RecoveryWriter::SetDelay(std::chrono::milliseconds delay) {
   delay_ = delay;
 }
 
-void RecoveryWriter::Keep(uint64_t version, const PilotSnapshot& pilot, const std::string& origin) {
+void RecoveryWriter::Keep(uint64_t version, const PilotSnapshot& pilot, const std::string& origin,
+                          int64_t editedAt) {
   {
     std::lock_guard lock(mutex_);
-    if (version == version_ && (pending_ || onDisk_)) return;
+    if (version == version_ && (pending_ || failed_ || onDisk_)) return;
     version_ = version;
     // The first change not yet written sets the time; later ones only replace what is written.
     if (!pending_) due_ = std::chrono::steady_clock::now() + delay_;
-    pending_ = Wanted{pilot, {origin, static_cast<int64_t>(std::time(nullptr))}};
+    RecoveryInfo info;
+    info.origin = origin;
+    info.writtenAt = editedAt != 0 ? editedAt : static_cast<int64_t>(std::time(nullptr));
+    pending_ = Wanted{pilot, info};
+    failed_.reset();  // the newer state is what is tried now
     removeWanted_ = false;
   }
   changed_.notify_all();
@@ -37,6 +58,7 @@ void RecoveryWriter::Drop() {
     version_ = 0;
     const bool nothingToDo = !pending_ && !onDisk_ && !busy_;
     pending_.reset();
+    failed_.reset();
     if (nothingToDo) return;
     removeWanted_ = true;
   }
@@ -45,6 +67,10 @@ void RecoveryWriter::Drop() {
 
 void RecoveryWriter::Flush() {
   std::unique_lock lock(mutex_);
+  if (failed_ && !pending_) {
+    pending_ = std::move(failed_);
+    failed_.reset();
+  }
   due_ = std::chrono::steady_clock::now();
   changed_.notify_all();
   changed_.wait(lock, [this] { return !pending_ && !removeWanted_ && !busy_; });
@@ -58,15 +84,29 @@ void RecoveryWriter::Close() {
   folder_->RemoveFolder();
 }
 
+void RecoveryWriter::WriteThrough(FolderOps& ops) {
+  std::unique_lock lock(mutex_);
+  // Never under a write that runs.
+  changed_.wait(lock, [this] { return !busy_; });
+  folder_->WriteThrough(ops);
+}
+
 uint64_t RecoveryWriter::Writes() const {
   std::lock_guard lock(mutex_);
   return writes_;
 }
 
+std::optional<std::string> RecoveryWriter::TakeFailure() {
+  std::lock_guard lock(mutex_);
+  std::optional<std::string> failure = std::move(failure_);
+  failure_.reset();
+  return failure;
+}
+
 void RecoveryWriter::Run(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, stop, [this] { return removeWanted_ || pending_; });
+    changed_.wait(lock, stop, [this] { return removeWanted_ || pending_ || failed_; });
     if (stop.stop_requested()) return;
     if (removeWanted_) {
       removeWanted_ = false;
@@ -78,6 +118,16 @@ void RecoveryWriter::Run(std::stop_token stop) {
       onDisk_ = false;
       changed_.notify_all();
       continue;
+    }
+    if (!pending_) {
+      // Only a failed write is left: it is tried again in a while, or sooner by what comes.
+      if (std::chrono::steady_clock::now() < retryAt_) {
+        changed_.wait_until(lock, stop, retryAt_, [this] { return removeWanted_ || pending_; });
+        continue;
+      }
+      pending_ = std::move(failed_);
+      failed_.reset();
+      due_ = retryAt_;
     }
     // Waits out the delay unless something else comes first.
     if (std::chrono::steady_clock::now() < due_) {
@@ -91,11 +141,22 @@ void RecoveryWriter::Run(std::stop_token stop) {
     busy_ = true;
     onDisk_ = true;
     lock.unlock();
-    // A failed write leaves the earlier copy whole; the next change tries again.
-    folder_->Write(wanted.pilot, wanted.info);
+    // A failed write leaves the earlier copy whole.
+    const SaveResult result = folder_->Write(wanted.pilot, wanted.info);
     lock.lock();
     busy_ = false;
-    ++writes_;
+    if (result.Succeeded()) {
+      ++writes_;
+      failing_ = false;
+    } else {
+      if (!failing_) failure_ = FailureOf(result);
+      failing_ = true;
+      // Tried again unless a newer state came meanwhile, or no copy is wanted any more.
+      if (!pending_ && !removeWanted_ && version_ != 0) {
+        failed_ = std::move(wanted);
+        retryAt_ = std::chrono::steady_clock::now() + std::max(delay_, kRetryFloor);
+      }
+    }
     changed_.notify_all();
   }
 }

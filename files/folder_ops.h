@@ -47,6 +47,10 @@ class FolderOps {
  public:
   virtual ~FolderOps() = default;
   static FolderOps& Native();
+  // The real operations for what is the user's alone (recovery copies of pilots never saved):
+  // every folder they make is open to the user only (0700) and every file too (0600), whatever
+  // mode a write asks for. Windows' own ACLs of the user's folders do that there.
+  static FolderOps& OwnerOnly();
 
   // Opens the folder at path (code page 932) as the user named it: a link on the way there is
   // followed, as the user chose it.
@@ -86,4 +90,18 @@ class FolderOps {
   // missing, larger, or not a regular file.
   virtual bool ReadSmallFile(const FolderHandle& folder, const std::string& name, size_t limit,
                              std::string& bytes);
+  // Takes away the group's and others' access to a folder of the program's own (one an earlier
+  // version made open to them); nothing to do on Windows.
+  virtual bool RestrictToOwner(const FolderHandle& folder, std::string* reason);
+
+ protected:
+  // What OwnerOnly does, for stand-ins of it.
+  void MakeOwnerOnly() {
+    madeFolderMode_ = 0700;
+    fileModeMask_ = 0600;
+  }
+
+ private:
+  uint32_t madeFolderMode_ = 0777;  // the mode of a folder OpenSubfolder makes
+  uint32_t fileModeMask_ = 0777;    // the most a file WriteNewFile makes may allow
 };

@@ -102,8 +102,11 @@ class PilotEditor {
   // its folder becomes this editor's), no removes it. Without a call, no copy is kept.
   void StartRecovery();
   // What the frame loop gives the editor each frame: a look at the open pilot's files on
-  // disk, at most once a second.
+  // disk, at most once a second, and a recovery copy that could not be written told once.
   void EveryFrame();
+  // Tells the user, once, why the recovery copy could not be written (its writer keeps
+  // trying); run on the window's thread, never the writer's.
+  void TellRecoveryFailure();
   // Asks once about the open pilot's files that changed on disk since the last look, and
   // reads the pilot again (one undoable step) after a yes.
   void NoticeDiskChanges();

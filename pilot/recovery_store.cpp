@@ -21,7 +21,7 @@ std::string PathOf(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-// Opens the folder at path, making it and the missing folders above it.
+// Opens the folder at path, making it and the missing folders above it (with the modes of ops).
 bool OpenOrMake(FolderOps& ops, const std::string& path, FolderHandle& folder) {
   if (ops.OpenFolder(path, folder, nullptr)) return true;
   const std::string parentPath = FolderFromPath(path);
@@ -30,19 +30,6 @@ bool OpenOrMake(FolderOps& ops, const std::string& path, FolderHandle& folder) {
   FolderHandle parent;
   if (!OpenOrMake(ops, parentPath, parent)) return false;
   return ops.OpenSubfolder(parent, name, true, folder, nullptr, nullptr);
-}
-
-std::string InfoBytes(const RecoveryInfo& info) {
-  return info.origin + "\n" + std::to_string(info.writtenAt) + "\n";
-}
-
-std::optional<RecoveryInfo> ParseInfo(const std::string& bytes) {
-  const size_t first = bytes.find('\n');
-  if (first == std::string::npos) return std::nullopt;
-  RecoveryInfo info;
-  info.origin = bytes.substr(0, first);
-  info.writtenAt = std::strtoll(bytes.c_str() + first + 1, nullptr, 10);
-  return info;
 }
 
 void RemoveAllIn(FolderOps& ops, const FolderHandle& folder) {
@@ -63,15 +50,16 @@ void RemoveAllIn(FolderOps& ops, const FolderHandle& folder) {
 std::string RecoveryFolder::ScriptPath() const { return PathOf(path_, "pilot.spt"); }
 
 std::optional<RecoveryInfo> RecoveryFolder::Info() const {
+  if (!folder_.IsOpen()) return std::nullopt;
+  FolderOps& ops = FolderOps::Native();
   std::string bytes;
-  if (!folder_.IsOpen() ||
-      !FolderOps::Native().ReadSmallFile(folder_, kInfoName, kInfoLimit, bytes))
-    return std::nullopt;
-  return ParseInfo(bytes);
+  if (ops.ReadSmallFile(folder_, kInfoName, kInfoLimit, bytes)) return ParseRecoveryNote(bytes);
+  if (ops.KindOf(folder_, kInfoName) == EntryKind::Missing) return std::nullopt;
+  return ParseRecoveryNote("");
 }
 
 SaveResult RecoveryFolder::Write(const PilotSnapshot& pilot, const RecoveryInfo& info) {
-  return WritePilotFolder(pilot, FolderOps::Native(), folder_, {{kInfoName, InfoBytes(info)}});
+  return WritePilotFolder(pilot, *ops_, folder_, {{kInfoName, RecoveryNoteBytes(info)}});
 }
 
 void RecoveryFolder::RemoveCopy() {
@@ -93,15 +81,21 @@ void RecoveryFolder::RemoveFolder() {
 std::optional<std::string> RecoveryStore::Root() {
   auto base = UserStateFolder();
   if (!base) return std::nullopt;
-  const std::string root = *base + "/pilot-editor/recovery";
+  const std::string own = *base + "/pilot-editor";
+  const std::string root = own + "/recovery";
+  FolderOps& ops = FolderOps::OwnerOnly();
   FolderHandle folder;
-  if (!OpenOrMake(FolderOps::Native(), root, folder)) return std::nullopt;
+  if (!OpenOrMake(ops, root, folder)) return std::nullopt;
+  // The editor's own folders stay the user's alone, whoever made them open to others.
+  FolderHandle ownFolder;
+  if (ops.OpenFolder(own, ownFolder, nullptr)) ops.RestrictToOwner(ownFolder, nullptr);
+  ops.RestrictToOwner(folder, nullptr);
   return root;
 }
 
 RecoveryStore::Start RecoveryStore::Open(const std::string& root) {
   Start start;
-  FolderOps& ops = FolderOps::Native();
+  FolderOps& ops = FolderOps::OwnerOnly();
   FolderHandle rootFolder;
   if (!ops.OpenFolder(root, rootFolder, nullptr)) return start;
   FolderLock rootLock;

@@ -12,7 +12,9 @@ class Window;
 
 enum class MbButtons { Ok, YesNo };
 enum class MbIcon { None, Error, Question, Warning, Information };
-enum class MbResult { Ok, Yes, No };
+// Cancel: a yes/no box that went without an answer (the program is ending, or the window it
+// belonged to went); neither yes nor no was said.
+enum class MbResult { Ok, Yes, No, Cancel };
 
 struct OpenFileRequest {
   Window* owner = nullptr;

@@ -67,6 +67,11 @@ Texts Make() {
   t.recoverNoFolder = L("(保存されたことのないパイロット)");
   t.changedOnDisk =
       L("開いているパイロットのファイルが他のプログラムで変更されました。読み込み直しますか？");
+  t.recoverUnknownFolder = L("(フォルダを読み取れませんでした)");
+  t.recoverUnknownTime = L("(最後の編集の日時を読み取れませんでした)");
+  t.recoveryWriteFailed = L(
+      "復元用のコピーを書き込めませんでした。書き込めるまで続けて試みます。早めに保存してください");
+  t.notReadAgain = L("パイロットを読み込み直せませんでした。編集中のパイロットはそのままです");
   t.yesButton = L("はい(&Y)");
   t.noButton = L("いいえ(&N)");
   t.menuFile = L("ファイル(&F)");

@@ -52,8 +52,12 @@ struct Texts {
   std::string pathMissing;  // "ファイルが見つかりません"
   // recovery copies, files changed on disk
   std::string recoverQuestion;  // "保存されていないパイロットの変更が残っています。復元しますか？"
-  std::string recoverNoFolder;  // "(保存されたことのないパイロット)"
-  std::string changedOnDisk;    // "開いているパイロットのファイルが..."
+  std::string recoverNoFolder;       // "(保存されたことのないパイロット)"
+  std::string changedOnDisk;         // "開いているパイロットのファイルが..."
+  std::string recoverUnknownFolder;  // "(フォルダを読み取れませんでした)"
+  std::string recoverUnknownTime;   // "(最後の編集の日時を読み取れませんでした)"
+  std::string recoveryWriteFailed;  // "復元用のコピーを書き込めませんでした。..."
+  std::string notReadAgain;  // "パイロットを読み込み直せませんでした。..."
   // buttons of yes/no message boxes
   std::string yesButton, noButton;  // "はい(&Y)", "いいえ(&N)"
   // menu

@@ -89,6 +89,15 @@ FolderOps& FolderOps::Native() {
   return native;
 }
 
+FolderOps& FolderOps::OwnerOnly() {
+  static FolderOps ownerOnly = [] {
+    FolderOps ops;
+    ops.MakeOwnerOnly();
+    return ops;
+  }();
+  return ownerOnly;
+}
+
 bool FolderOps::OpenFolder(const std::string& path, FolderHandle& folder, std::string* reason) {
   auto native = cp932::ToNativePath(path);
   if (!native) return Failed(reason, posix::kNotCp932);
@@ -104,7 +113,7 @@ bool FolderOps::OpenSubfolder(const FolderHandle& parent, const std::string& nam
   auto native = NativeName(name, reason);
   if (!native) return false;
   if (create) {
-    if (::mkdirat(Fd(parent), native->c_str(), 0777) == 0) {
+    if (::mkdirat(Fd(parent), native->c_str(), madeFolderMode_) == 0) {
       if (made) *made = true;
     } else if (errno != EEXIST) {
       return Failed(reason);
@@ -150,8 +159,9 @@ bool FolderOps::WriteNewFile(const FolderHandle& folder, const std::string& name
                              size_t size, uint32_t mode, std::string* reason) {
   auto native = NativeName(name, reason);
   if (!native) return false;
-  int fd = ::openat(Fd(folder), native->c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+  int fd =
+      ::openat(Fd(folder), native->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               mode & fileModeMask_ & 0777);
   if (fd < 0) return Failed(reason);
   bool written = WriteAll(fd, data, size) && ::fsync(fd) == 0;
   int error = errno;
@@ -243,4 +253,11 @@ bool FolderOps::ReadSmallFile(const FolderHandle& folder, const std::string& nam
   }
   ::close(fd);
   return ok;
+}
+
+bool FolderOps::RestrictToOwner(const FolderHandle& folder, std::string* reason) {
+  struct stat st;
+  if (::fstat(Fd(folder), &st) != 0) return Failed(reason);
+  if ((st.st_mode & 077) == 0) return true;
+  return ::fchmod(Fd(folder), st.st_mode & 0700) == 0 || Failed(reason);
 }

@@ -130,6 +130,9 @@ FolderOps& FolderOps::Native() {
   return native;
 }
 
+// %LOCALAPPDATA% keeps others out by its own ACL, which the folders made in it inherit.
+FolderOps& FolderOps::OwnerOnly() { return Native(); }
+
 bool FolderOps::OpenFolder(const std::string& path, FolderHandle& folder, std::string* reason) {
   auto wide = win32::WidePath(path);
   if (!wide) return Failed(reason, win32::kNotCp932);
@@ -299,3 +302,5 @@ bool FolderOps::ReadSmallFile(const FolderHandle& folder, const std::string& nam
   ::CloseHandle(file);
   return ok;
 }
+
+bool FolderOps::RestrictToOwner(const FolderHandle&, std::string*) { return true; }

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <algorithm>
@@ -45,27 +46,34 @@ void DropButtonIcons(QWidget* dialog) {
 
 MbResult ShowBox(QWidget* owner, const QString& text, const QString& caption, MbButtons buttons,
                  MbIcon icon) {
+  // On the heap behind a guard: the owner's deletion (its window destroyed from outside while
+  // the box is open) takes the box with it, which a box on the stack would not survive.
   // An empty title would make the window system show the program's name instead; a blank
   // one shows nothing, as an empty caption does on Windows.
-  QMessageBox box(
+  QPointer<QMessageBox> box = new QMessageBox(
       ToQtIcon(icon), caption.isEmpty() ? QStringLiteral(" ") : caption, text,
       buttons == MbButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
   // File names reach messages: never read them as markup.
-  box.setTextFormat(Qt::PlainText);
+  box->setTextFormat(Qt::PlainText);
   // The lines are broken here, within the width the box takes without breaking them itself
   // (half the screen, at most 500 pixels, less the margins and the icon's room).
   const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
   const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
   const int width = std::min(screenWidth / 2, 500) - 80;
-  box.setText(message_lines::Wrap(text, QFontMetrics(box.font()), width));
+  box->setText(message_lines::Wrap(text, QFontMetrics(box->font()), width));
   // The buttons speak the window's language, as the system's own boxes do, without icons.
-  if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+  if (QAbstractButton* yes = box->button(QMessageBox::Yes))
     yes->setText(qt_text::FromCp932(texts::T().yesButton));
-  if (QAbstractButton* no = box.button(QMessageBox::No))
+  if (QAbstractButton* no = box->button(QMessageBox::No))
     no->setText(qt_text::FromCp932(texts::T().noButton));
-  DropButtonIcons(&box);
-  int pressed = box.exec();
+  DropButtonIcons(box);
+  const int pressed = box->exec();
+  // Escape and the close box press No; only a box taken away (an end request, its owner
+  // gone) comes back with neither button.
+  const bool answered = box && box->clickedButton() != nullptr;
+  delete box.data();
   if (buttons == MbButtons::Ok) return MbResult::Ok;
+  if (!answered) return MbResult::Cancel;
   return pressed == QMessageBox::Yes ? MbResult::Yes : MbResult::No;
 }
 
@@ -77,51 +85,68 @@ void RefuseNames(Window* owner, const QStringList& names) {
   }
 }
 
+// Whether the window a box is for is gone: a box for it would be shown to nobody and hold the
+// editor's end up.
+bool OwnerGone(Window* owner) {
+  auto* window = dynamic_cast<QtWindow*>(owner);
+  return window && !window->Widget();
+}
+
 }  // namespace
 
 MbResult QtModalHost::MessageBox(Window* owner, const std::string& text, const std::string& caption,
                                  MbButtons buttons, MbIcon icon) {
-  if (end_request::Pending()) return buttons == MbButtons::Ok ? MbResult::Ok : MbResult::No;
+  if (end_request::Pending() || OwnerGone(owner))
+    return buttons == MbButtons::Ok ? MbResult::Ok : MbResult::Cancel;
   return ShowBox(TopLevelWidgetOf(owner), qt_text::FromCp932(text), qt_text::FromCp932(caption),
                  buttons, icon);
 }
 
 std::optional<OpenFileChoice> QtModalHost::OpenFiles(const OpenFileRequest& request) {
-  if (end_request::Pending()) return std::nullopt;
-  QFileDialog dialog(TopLevelWidgetOf(request.owner), qt_text::FromCp932(request.title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (end_request::Pending() || OwnerGone(request.owner)) return std::nullopt;
+  // On the heap behind a guard, as the message boxes (its owner may go while it is open).
+  QPointer<QFileDialog> dialog =
+      new QFileDialog(TopLevelWidgetOf(request.owner), qt_text::FromCp932(request.title));
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   QStringList filters = file_dialog::NameFilters(request.filters);
-  dialog.setNameFilters(filters);
-  if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
+  dialog->setNameFilters(filters);
+  if (!filters.isEmpty()) dialog->selectNameFilter(filters.first());
   file_dialog::StartPoint start = file_dialog::StartFrom(request.initialName);
-  if (!start.folder.isEmpty()) dialog.setDirectory(start.folder);
-  if (!start.name.isEmpty()) dialog.selectFile(start.name);
-  DropButtonIcons(&dialog);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (!start.folder.isEmpty()) dialog->setDirectory(start.folder);
+  if (!start.name.isEmpty()) dialog->selectFile(start.name);
+  DropButtonIcons(dialog);
+  const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+  const QStringList chosen = accepted ? dialog->selectedFiles() : QStringList();
+  delete dialog.data();
+  if (!accepted) return std::nullopt;
   QStringList refused;
-  auto choice = file_dialog::ChoiceFromPaths(dialog.selectedFiles(), refused);
+  auto choice = file_dialog::ChoiceFromPaths(chosen, refused);
   RefuseNames(request.owner, refused);
   return choice;
 }
 
 std::optional<std::string> QtModalHost::PickFolder(Window* owner, const std::string& title,
                                                    const std::string& startFolder) {
-  if (end_request::Pending()) return std::nullopt;
-  QFileDialog dialog(TopLevelWidgetOf(owner), qt_text::FromCp932(title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setFileMode(QFileDialog::Directory);
+  if (end_request::Pending() || OwnerGone(owner)) return std::nullopt;
+  QPointer<QFileDialog> dialog =
+      new QFileDialog(TopLevelWidgetOf(owner), qt_text::FromCp932(title));
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  dialog->setFileMode(QFileDialog::Directory);
   QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   QString start =
       startFolder.empty() ? QString() : file_dialog::StartFrom(startFolder + "\\").folder;
   if (start.isEmpty() || !QDir(start).exists())
     start = QDir(desktop).exists() ? desktop : QDir::homePath();
-  dialog.setDirectory(start);
-  DropButtonIcons(&dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  auto folder = qt_text::PathToCp932(dialog.selectedFiles().first());
-  if (!folder) RefuseNames(owner, {dialog.selectedFiles().first()});
+  dialog->setDirectory(start);
+  DropButtonIcons(dialog);
+  const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+  const QStringList chosen = accepted ? dialog->selectedFiles() : QStringList();
+  delete dialog.data();
+  if (chosen.isEmpty()) return std::nullopt;
+  auto folder = qt_text::PathToCp932(chosen.first());
+  if (!folder) RefuseNames(owner, {chosen.first()});
   return folder;
 }

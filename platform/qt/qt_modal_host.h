@@ -1,6 +1,9 @@
 // Message boxes, the open-file dialog and the folder picker as real Qt dialogs. Once the
-// operating system asked the program to end (platform/end_request.h) none is shown: a box
-// answers as its cancel would, the dialogs as cancelled.
+// operating system asked the program to end (platform/end_request.h) none is shown and an open
+// one is closed unanswered: a yes/no box comes back as MbResult::Cancel (never as a No nobody
+// said), an OK box as OK, the dialogs as cancelled. A box or dialog whose owner window goes
+// while it is open goes with it, answered the same way, and none opens for a window that is
+// gone.
 #pragma once
 
 #include "platform/modal.h"

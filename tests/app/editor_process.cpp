@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -100,4 +101,71 @@ int EditorProcess::WaitForExit(int timeoutMs) {
 
 bool EditorProcess::GroupAlive() const {
   return pid_ > 0 && (::kill(-pid_, 0) == 0 || errno != ESRCH);
+}
+
+Xvfb::Xvfb() {
+  int ready[2];
+  if (::pipe(ready) != 0) return;
+  const std::string fd = std::to_string(ready[1]);
+  const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                        "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  if (posix_spawnp(&pid_, "Xvfb", nullptr, &attributes, const_cast<char**>(argv), environ) != 0)
+    pid_ = -1;
+  posix_spawnattr_destroy(&attributes);
+  ::close(ready[1]);
+  std::string number;
+  char c;
+  while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(ready[0]);
+  if (!number.empty()) display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+std::vector<xcb_window_t> ShownWindowsOf(xcb_connection_t* x, pid_t pid, bool transient) {
+  std::vector<xcb_window_t> found;
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, 11, "_NET_WM_PID"), nullptr);
+  if (!atom) return found;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr)) {
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      auto* property = xcb_get_property_reply(
+          x, xcb_get_property(x, 0, children[i], atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+      auto* owner = xcb_get_property_reply(
+          x, xcb_get_property(x, 0, children[i], XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+          nullptr);
+      auto* attributes =
+          xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, children[i]), nullptr);
+      const bool owned = owner && xcb_get_property_value_length(owner) == 4;
+      if (property && attributes && xcb_get_property_value_length(property) == 4 &&
+          *static_cast<uint32_t*>(xcb_get_property_value(property)) == uint32_t(pid) &&
+          attributes->map_state == XCB_MAP_STATE_VIEWABLE && owned == transient)
+        found.push_back(children[i]);
+      std::free(property);
+      std::free(owner);
+      std::free(attributes);
+    }
+    std::free(tree);
+  }
+  std::free(atom);
+  return found;
+}
+
+xcb_window_t WaitForMainWindow(xcb_connection_t* x, pid_t pid, int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    const std::vector<xcb_window_t> shown = ShownWindowsOf(x, pid);
+    if (!shown.empty()) return shown.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (Clock::now() < end);
+  return 0;
 }

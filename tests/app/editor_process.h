@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <xcb/xcb.h>
 
 #include <map>
 #include <string>
@@ -36,3 +37,24 @@ class EditorProcess {
 
 // The built pilot-editor.
 std::string EditorProgram();
+
+// An X server of our own (Xvfb), or none when it is not installed.
+class Xvfb {
+ public:
+  Xvfb();
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  // ":N"; empty when there is no server.
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The shown top-level windows of process pid: its main windows (owned by no other window), or
+// with transient, the boxes and dialogs it shows over them.
+std::vector<xcb_window_t> ShownWindowsOf(xcb_connection_t* x, pid_t pid, bool transient = false);
+// The first shown main window of pid, waiting up to timeoutMs for one; 0 when none showed.
+xcb_window_t WaitForMainWindow(xcb_connection_t* x, pid_t pid, int timeoutMs);

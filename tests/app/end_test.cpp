@@ -8,8 +8,12 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -55,90 +59,79 @@ TEST_F(EditorEnd, TermAndHangUpEndItWithStatusZero) {
   }
 }
 
-// An X server of our own (Xvfb), or none when it is not installed.
-class Xvfb {
- public:
-  Xvfb() {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    const std::string fd = std::to_string(ready[1]);
-    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                          "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    if (posix_spawnp(&pid_, "Xvfb", nullptr, &attributes, const_cast<char**>(argv), environ) != 0)
-      pid_ = -1;
-    posix_spawnattr_destroy(&attributes);
-    ::close(ready[1]);
-    std::string number;
-    char c;
-    while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(ready[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-// The shown top-level window of process pid; 0 while there is none.
-xcb_window_t ShownWindowOf(xcb_connection_t* x, pid_t pid) {
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, 11, "_NET_WM_PID"), nullptr);
-  if (!atom) return 0;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-  xcb_window_t found = 0;
-  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr)) {
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-      auto* property = xcb_get_property_reply(
-          x, xcb_get_property(x, 0, children[i], atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-      auto* attributes =
-          xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, children[i]), nullptr);
-      if (property && attributes && xcb_get_property_value_length(property) == 4 &&
-          *static_cast<uint32_t*>(xcb_get_property_value(property)) == uint32_t(pid) &&
-          attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-        found = children[i];
-      free(property);
-      free(attributes);
+// A logout while the start asks about a copy an editor now gone left: nobody answered, so the
+// copy stays whole for the next start.
+TEST_F(EditorEnd, AnEndWhileTheStartAsksAboutACopyKeepsIt) {
+  Xvfb server;
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to run an X server";
+  auto env = Env("xcb");
+  env["DISPLAY"] = server.Display();
+  const std::string state = home.path().toStdString() + "/state";
+  env["XDG_STATE_HOME"] = state;
+  std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(
+      xcb_connect(server.Display().c_str(), nullptr), xcb_disconnect);
+  ASSERT_EQ(xcb_connection_has_error(x.get()), 0);
+  const std::string copy = state + "/pilot-editor/recovery/editor-0000000000000001";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(copy)));
+  const std::map<std::string, std::string> files = {
+      {"recovery.txt", "pilot-editor recovery 2\nfolder 0\n\nedited 1700000000\n"},
+      {"pilot.spt", ""},
+      {"pilot.txt", "Kai"}};
+  for (const auto& [name, bytes] : files) std::ofstream(copy + "/" + name) << bytes;
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    EditorProcess editor({}, env);
+    ASSERT_GT(editor.Pid(), 0);
+    ASSERT_TRUE(editor.CatchesEndRequests(kStartMs));
+    for (int waited = 0; ShownWindowsOf(x.get(), editor.Pid(), true).empty(); waited += 50) {
+      ASSERT_LT(waited, kStartMs) << "no question showed";
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    free(tree);
+    ASSERT_EQ(::kill(editor.Pid(), signal), 0);
+    EXPECT_EQ(editor.WaitForExit(kEndMs), 0);
+    for (const auto& [name, bytes] : files) {
+      std::ifstream file(copy + "/" + name);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), bytes) << name;
+    }
   }
-  free(atom);
-  return found;
 }
 
-// Any X11 client may destroy any window; the editor's then goes without a word to it.
+// Any X11 client may destroy any window; the editor's then goes without a word to it, with a
+// message box open over it too (the box goes with the window, never freed twice).
 TEST_F(EditorEnd, ItsWindowDestroyedByAnotherX11ClientEndsIt) {
   Xvfb server;
   if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to run an X server";
   auto env = Env("xcb");
   env["DISPLAY"] = server.Display();
-  EditorProcess editor({}, env);
-  ASSERT_GT(editor.Pid(), 0);
-
   std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(
       xcb_connect(server.Display().c_str(), nullptr), xcb_disconnect);
   ASSERT_EQ(xcb_connection_has_error(x.get()), 0);
-  xcb_window_t window = 0;
-  for (int waited = 0; !window && waited < kStartMs; waited += 50) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    window = ShownWindowOf(x.get(), editor.Pid());
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool boxOpen;
+  } cases[] = {
+      {"idle", {}, false},
+      // The path names no pilot: a message box waits for an answer in its own loop.
+      {"a message box open", {"/nonexistent/pilot.spt"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorProcess editor(c.arguments, env);
+    ASSERT_GT(editor.Pid(), 0);
+    const xcb_window_t window = WaitForMainWindow(x.get(), editor.Pid(), kStartMs);
+    ASSERT_NE(window, 0u) << "the editor's window never showed";
+    if (c.boxOpen) {
+      for (int waited = 0; ShownWindowsOf(x.get(), editor.Pid(), true).empty(); waited += 50) {
+        ASSERT_LT(waited, kStartMs) << "no box showed";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    xcb_destroy_window(x.get(), window);
+    xcb_flush(x.get());
+    EXPECT_EQ(editor.WaitForExit(kEndMs), 0);
+    EXPECT_FALSE(editor.GroupAlive());
   }
-  ASSERT_NE(window, 0u) << "the editor's window never showed";
-
-  xcb_destroy_window(x.get(), window);
-  xcb_flush(x.get());
-  EXPECT_EQ(editor.WaitForExit(kEndMs), 0);
-  EXPECT_FALSE(editor.GroupAlive());
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 // editor was killed, written by SIGTERM; and the open pilot's files changed on disk.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <QImage>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "editor/disk_watch.h"
@@ -16,6 +21,7 @@
 #include "files/path.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/pilot_snapshot.h"
+#include "pilot/recovery_note.h"
 #include "resources/texts.h"
 #include "tests/app/editor_process.h"
 #include "tests/editor/editor_fixture.h"
@@ -91,10 +97,11 @@ TEST_F(Recovery, ACopyIsWrittenSoonAfterAChangeAsASaveWritesThePilot) {
   fixtures::TempDir saved;
   ASSERT_TRUE(SavePilot(saved.path()).Succeeded());
   EXPECT_EQ(PilotFiles(Copies().front()), fixtures::Tree(saved / "Kai"));
-  const std::string note = fixtures::ReadFile(Copies().front() + "/recovery.txt");
-  const int64_t written = std::atoll(note.substr(note.find('\n') + 1).c_str());
-  EXPECT_EQ(note.substr(0, note.find('\n')), "") << "a pilot never saved has no folder";
-  EXPECT_LE(std::abs(written - static_cast<int64_t>(std::time(nullptr))), 60);
+  const RecoveryInfo note =
+      ParseRecoveryNote(fixtures::ReadFile(Copies().front() + "/recovery.txt"));
+  EXPECT_TRUE(note.originKnown);
+  EXPECT_EQ(note.origin, "") << "a pilot never saved has no folder";
+  EXPECT_LE(std::abs(note.writtenAt - static_cast<int64_t>(std::time(nullptr))), 60);
 }
 
 TEST_F(Recovery, TheCopyGoesWhenNothingIsLeftUnsaved) {
@@ -180,8 +187,187 @@ TEST_F(Recovery, TheQuestionNamesTheFolderThePilotCameFromAndTheTime) {
   EXPECT_TRUE(editor.HasUnsavedChanges());
   // A second crash names the same folder: the copy keeps where the pilot came from.
   editor.recovery->Flush();
-  const std::string note = fixtures::ReadFile(Copies().at(0) + "/recovery.txt");
-  EXPECT_EQ(note.substr(0, note.find('\n')), saves / "Kai");
+  const RecoveryInfo note = ParseRecoveryNote(fixtures::ReadFile(Copies().at(0) + "/recovery.txt"));
+  EXPECT_EQ(note.origin, saves / "Kai");
+}
+
+// A disk that can be made full: every file written fails with the system's reason while it
+// is. Records the threads that wrote.
+class FillingDisk : public FolderOps {
+ public:
+  FillingDisk() { MakeOwnerOnly(); }
+  bool WriteNewFile(const FolderHandle& folder, const std::string& name, const void* data,
+                    size_t size, uint32_t mode, std::string* reason) override {
+    {
+      std::lock_guard lock(mutex_);
+      writers_.insert(std::this_thread::get_id());
+    }
+    if (full) {
+      if (reason) *reason = "No space left on device";
+      return false;
+    }
+    return FolderOps::WriteNewFile(folder, name, data, size, mode, reason);
+  }
+  std::set<std::thread::id> Writers() const {
+    std::lock_guard lock(mutex_);
+    return writers_;
+  }
+  std::atomic<bool> full{false};
+
+ private:
+  mutable std::mutex mutex_;
+  std::set<std::thread::id> writers_;
+};
+
+// A copy left by an editor that is gone, made by this one: edited, written, then let go.
+class RecoveryLeft : public Recovery {
+ protected:
+  void LeaveACopy() {
+    StartWithDelay(std::chrono::milliseconds(0));
+    ReplaceTextByTyping(*dialog, ids::kPilotName, "Kai");
+    editor.recovery->Flush();
+    copy = Copies().at(0);
+    editor.recovery.reset();
+    editor.ClearPilot();
+    editor.StartHistory();
+    modal.messages.clear();
+  }
+  std::string Question(const std::string& folderShown, const std::string& timeShown) const {
+    return texts::T().recoverQuestion + "\n" + folderShown + "\n" + timeShown;
+  }
+  static std::string LocalTime(std::time_t time) {
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", std::localtime(&time));
+    return text;
+  }
+  std::string copy;
+};
+
+// Only the user's no gives a copy up: a question that went unanswered (the system ended the
+// editor while it was open) keeps the copy it asked about and every other.
+TEST_F(RecoveryLeft, AnUnansweredQuestionKeepsEveryCopy) {
+  LeaveACopy();
+  const std::string first = copy;
+  copy = Root() + "/editor-0000000000000001";
+  std::filesystem::copy(fixtures::FromUtf8(first), fixtures::FromUtf8(copy),
+                        std::filesystem::copy_options::recursive);
+  modal.messageAnswers.push_back(MbResult::Cancel);
+  StartWithDelay(std::chrono::milliseconds(0));
+  EXPECT_EQ(modal.messages.size(), 1u) << "no more questions after one went unanswered";
+  EXPECT_EQ(editor.pilot.name, "");
+  editor.recovery->Close();
+  editor.recovery.reset();
+  std::vector<std::string> left = Copies();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> made{first, copy};
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(left, made);
+}
+
+// A note that cannot be read keeps its copy, which is offered with its folder and time
+// unknown; one that can tells the time of the pilot's last edit, which bringing the copy back
+// keeps (it is no edit).
+TEST_F(RecoveryLeft, TheQuestionShowsTheTimeOfTheLastEditOrWhatIsUnknown) {
+  const std::time_t edited = 1700000000;
+  const struct {
+    const char* what;
+    std::string note;
+    std::string asked;
+    int64_t keptTime;  // 0: now
+  } cases[] = {
+      {"a note of a folder and time", RecoveryNoteBytes({folder.path(), true, edited}),
+       Question(folder.path(), LocalTime(edited)), edited},
+      {"a note in the first form", "\n1700000000\n",
+       Question(texts::T().recoverNoFolder, LocalTime(edited)), edited},
+      {"a cut note", "/home/kai/pil",
+       Question(texts::T().recoverUnknownFolder, texts::T().recoverUnknownTime), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LeaveACopy();
+    ASSERT_TRUE(fixtures::WriteFile(copy + "/recovery.txt", c.note));
+    modal.messageAnswers.push_back(MbResult::Yes);
+    StartWithDelay(std::chrono::milliseconds(0));
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(Utf8(modal.messages[0].text), Utf8(c.asked));
+    EXPECT_EQ(editor.pilot.name, "Kai");
+    EXPECT_TRUE(editor.HasUnsavedChanges());
+    editor.recovery->Flush();
+    const RecoveryInfo kept = ParseRecoveryNote(fixtures::ReadFile(copy + "/recovery.txt"));
+    if (c.keptTime != 0) {
+      EXPECT_EQ(kept.writtenAt, c.keptTime);
+    } else {
+      EXPECT_LE(std::abs(kept.writtenAt - static_cast<int64_t>(std::time(nullptr))), 60);
+    }
+    // The next edit is the last one now.
+    ReplaceTextByTyping(*dialog, ids::kPilotName, "Kai2");
+    editor.recovery->Flush();
+    EXPECT_LE(std::abs(ParseRecoveryNote(fixtures::ReadFile(copy + "/recovery.txt")).writtenAt -
+                       static_cast<int64_t>(std::time(nullptr))),
+              60);
+    editor.recovery->Close();
+    editor.recovery.reset();
+  }
+}
+
+// A full disk: the user hears of it once, from the window's thread (never the writer's), with
+// the system's reason; the writer keeps trying without another change, and a later run of
+// failures after a write that worked is told again.
+TEST_F(Recovery, AFailedWriteIsToldOnceFromTheWindowAndTriedAgain) {
+  StartWithDelay(std::chrono::milliseconds(0));
+  FillingDisk disk;
+  editor.recovery->WriteThrough(disk);
+  disk.full = true;
+  Edit();
+  editor.recovery->Flush();
+  EXPECT_TRUE(Copies().empty());
+  EXPECT_TRUE(modal.messages.empty()) << "nothing shown from the writer";
+  EXPECT_FALSE(disk.Writers().empty());
+  EXPECT_EQ(disk.Writers().count(std::this_thread::get_id()), 0u) << "written off the window";
+
+  editor.EveryFrame();
+  ASSERT_EQ(modal.messages.size(), 1u);
+  const std::string told = modal.messages[0].text;
+  EXPECT_EQ(
+      told.rfind(texts::T().recoveryWriteFailed + "\n" + editor.recovery->FolderPath() + "\n", 0),
+      0u)
+      << Utf8(told);
+  EXPECT_NE(told.find(": No space left on device"), std::string::npos) << Utf8(told);
+  EXPECT_EQ(modal.messages[0].caption, texts::T().error);
+  ReplaceTextByTyping(*dialog, ids::kMessage, "more");
+  editor.recovery->Flush();
+  editor.EveryFrame();
+  EXPECT_EQ(modal.messages.size(), 1u) << "told once";
+
+  disk.full = false;
+  ASSERT_TRUE(WaitFor([&] { return Copies().size() == 1; })) << "never tried again";
+  editor.EveryFrame();
+  EXPECT_EQ(modal.messages.size(), 1u);
+  disk.full = true;
+  ReplaceTextByTyping(*dialog, ids::kPilotName, "Again");
+  editor.recovery->Flush();
+  editor.EveryFrame();
+  EXPECT_EQ(modal.messages.size(), 2u);
+  EXPECT_EQ(Copies().size(), 1u) << "the earlier copy stays whole";
+  disk.full = false;
+  editor.recovery->Flush();
+  EXPECT_EQ(fixtures::ReadFile(Copies().at(0) + "/pilot.txt"), "Again");
+}
+
+// The writer's thread: a burst of changes makes one write, of the last of them, once the delay
+// after the first is over.
+TEST_F(Recovery, ABurstOfChangesMakesOneWriteOfTheLast) {
+  StartWithDelay(std::chrono::milliseconds(400));
+  const auto first = Clock::now();
+  for (int version = 2; version < 102; ++version) {
+    editor.pilot.name = "v" + std::to_string(version);
+    editor.recovery->Keep(static_cast<uint64_t>(version), TakeSnapshot(editor), "");
+  }
+  ASSERT_TRUE(WaitFor([&] { return editor.recovery->Writes() == 1; }));
+  EXPECT_GE(Clock::now() - first, std::chrono::milliseconds(400));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(editor.recovery->Writes(), 1u);
+  EXPECT_EQ(fixtures::ReadFile(Copies().at(0) + "/pilot.txt"), "v101");
 }
 
 class RecoveryAfterAnEnd : public Recovery {
@@ -307,6 +493,39 @@ TEST_F(RecoveryAfterAnEnd, SigtermOrASessionsEndWritesTheCopy) {
   }
 }
 
+// The window destroyed by another X11 client while a box or dialog is open over it: the box
+// goes with the window, and the editor ends as cleanly as ever, its last edit (younger than
+// the copies' delay) on disk.
+TEST_F(RecoveryAfterAnEnd, TheWindowGoneWithABoxOpenEndsCleanlyWithTheCopyWritten) {
+  Xvfb server;
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to run an X server";
+  auto env = Env();
+  env["QT_QPA_PLATFORM"] = "xcb";
+  env["DISPLAY"] = server.Display();
+  std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(
+      xcb_connect(server.Display().c_str(), nullptr), xcb_disconnect);
+  ASSERT_EQ(xcb_connection_has_error(x.get()), 0);
+  for (const char* open : {"box", "open-dialog", "folder-picker"}) {
+    SCOPED_TRACE(open);
+    // The copies' delay is an hour: only the end can write it.
+    EditorProcess child(RECOVERY_CHILD, {folder.path(), "3600000", open}, env);
+    ASSERT_GT(child.Pid(), 0);
+    const xcb_window_t window = WaitForMainWindow(x.get(), child.Pid(), kWaitMs);
+    ASSERT_NE(window, 0u) << "the window never showed";
+    ASSERT_TRUE(WaitFor([&] { return !ShownWindowsOf(x.get(), child.Pid(), true).empty(); }))
+        << "nothing opened over the window";
+    EXPECT_TRUE(Copies().empty());
+    xcb_destroy_window(x.get(), window);
+    xcb_flush(x.get());
+    EXPECT_EQ(child.WaitForExit(kWaitMs), 0);
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pilot.txt"), "Kai");
+    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pic/red.png"),
+              fixtures::ReadFile(folder / "red.png"));
+    std::filesystem::remove_all(fixtures::FromUtf8(Copies().front()));
+  }
+}
+
 class DiskChanges : public EditorTest {
  protected:
   void SetUp() override {
@@ -384,6 +603,64 @@ TEST_F(DiskChanges, NoKeepsThePilotAndTheNextChangeAsksAgain) {
   modal.messageAnswers.push_back(MbResult::No);
   editor.NoticeDiskChanges();
   EXPECT_EQ(modal.messages.size(), 2u);
+}
+
+// The script gone or unreadable when the user says yes: nothing is read, so nothing of the
+// pilot, its views, its saved mark, its history or its recovery copy changes, and the message
+// says the pilot was not read.
+TEST_F(DiskChanges, AReloadThatCannotReadThePilotChangesNothing) {
+  const std::string script = saves / "Kai/pilot.spt";
+  const std::string bytes = fixtures::ReadFile(script);
+  const struct {
+    const char* what;
+    std::function<bool()> spoil;
+  } cases[] = {
+      {"removed", [&] { return std::filesystem::remove(fixtures::FromUtf8(script)); }},
+      {"a folder in its place",
+       [&] {
+         return std::filesystem::remove(fixtures::FromUtf8(script)) &&
+                std::filesystem::create_directory(fixtures::FromUtf8(script));
+       }},
+      {"a FIFO in its place",
+       [&] {
+         return std::filesystem::remove(fixtures::FromUtf8(script)) &&
+                ::mkfifo(script.c_str(), 0600) == 0;
+       }},
+  };
+  editor.StartRecovery();
+  ASSERT_TRUE(editor.recovery);
+  editor.recovery->SetDelay(std::chrono::milliseconds(0));
+  SelectListLine(*dialog, ids::kAnimationList, 1);
+  ReplaceTextByTyping(*dialog, ids::kMessage, "unsaved");
+  editor.recovery->Flush();
+  const std::string root = state / "pilot-editor/recovery";
+  const std::string copy = root + "/" + fixtures::ListFolder(root).at(0);
+  const auto copyBefore = fixtures::Tree(copy);
+  ASSERT_TRUE(fixtures::Exists(copy + "/recovery.txt"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = PilotAndViews();
+    const bool couldUndo = MenuItemEnabled(*dialog, ids::kMenuUndo);
+    ASSERT_TRUE(c.spoil());
+    modal.messages.clear();
+    modal.messageAnswers.push_back(MbResult::Yes);
+    editor.NoticeDiskChanges();
+    ASSERT_EQ(modal.messages.size(), 2u);
+    EXPECT_EQ(modal.messages[1].caption, texts::T().error);
+    EXPECT_EQ(modal.messages[1].text.rfind(texts::T().notReadAgain + "\n", 0), 0u)
+        << Utf8(modal.messages[1].text);
+    EXPECT_NE(modal.messages[1].text.find("pilot.spt"), std::string::npos);
+    EXPECT_EQ(DifferingLines(PilotAndViews(), before), "");
+    EXPECT_TRUE(editor.HasUnsavedChanges());
+    EXPECT_EQ(MenuItemEnabled(*dialog, ids::kMenuUndo), couldUndo);
+    editor.recovery->Flush();
+    EXPECT_EQ(fixtures::Tree(copy), copyBefore);
+    // Back as it was, for the next case.
+    std::filesystem::remove(fixtures::FromUtf8(script));
+    ASSERT_TRUE(fixtures::WriteFile(script, bytes));
+    modal.messageAnswers.push_back(MbResult::No);
+    editor.NoticeDiskChanges();  // the script back is a change too
+  }
 }
 
 TEST_F(DiskChanges, TheEditorsOwnSaveIsNoChange) {

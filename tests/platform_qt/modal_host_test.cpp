@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "platform/qt/qt_modal_host.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_translation.h"
+#include "platform/qt/qt_window.h"
 #include "platform/qt/qt_window_system.h"
 #include "resources/texts.h"
 
@@ -121,15 +123,73 @@ TEST(QtModalHost, AnEndRequestCancelsTheOpenBoxAndShowsNoOther) {
     return host.MessageBox(nullptr, cp932::Literal("終了しますか？"), cp932::Literal("確認"),
                            MbButtons::YesNo, MbIcon::Question);
   };
-  EXPECT_EQ(watched(ask), MbResult::No);
+  // Unanswered, never a No that nobody said.
+  EXPECT_EQ(watched(ask), MbResult::Cancel);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(watched(ask), MbResult::No);
+  EXPECT_EQ(watched(ask), MbResult::Cancel);
   OpenFileRequest request;
   request.title = "Open";
   EXPECT_EQ(watched([&] { return host.OpenFiles(request); }), std::nullopt);
   EXPECT_EQ(watched([&] { return host.PickFolder(nullptr, "Save", ""); }), std::nullopt);
   EXPECT_EQ(opened, 1);
   end_request::Release();
+}
+
+// The owner window deleted while a box or dialog is open over it (its window destroyed from
+// outside, then deleted from inside the box's own loop): the box goes with it and comes back
+// unanswered, nothing is freed twice, and none opens for that window after it.
+TEST(QtModalHost, AnOwnerDeletedWhileABoxIsOpenTakesTheBoxAndLeavesItUnanswered) {
+  QtModalHost host;
+  const struct {
+    const char* what;
+    std::function<bool(Window*)> show;  // whether it came back unanswered
+  } cases[] = {
+      {"yes/no box",
+       [&](Window* owner) {
+         return host.MessageBox(owner, "end?", "", MbButtons::YesNo, MbIcon::Question) ==
+                MbResult::Cancel;
+       }},
+      {"OK box",
+       [&](Window* owner) {
+         return host.MessageBox(owner, "ok", "", MbButtons::Ok, MbIcon::None) == MbResult::Ok;
+       }},
+      {"open-file dialog",
+       [&](Window* owner) {
+         OpenFileRequest request;
+         request.owner = owner;
+         request.title = "Open";
+         return !host.OpenFiles(request);
+       }},
+      {"folder picker", [&](Window* owner) { return !host.PickFolder(owner, "Save", ""); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<QWidget> frame = new QWidget;
+    frame->show();
+    QtWindow owner(frame);
+    bool opened = false;
+    WhenModalOpens([&](QWidget* modal) {
+      opened = modal->parentWidget() == frame;
+      frame->deleteLater();
+    });
+    EXPECT_TRUE(c.show(&owner));
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Nothing opens for the window that is gone: nobody would see it, and it would hold the
+    // end up.
+    bool openedAgain = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        openedAgain = true;
+        modal->reject();
+      }
+    });
+    watch.start(5);
+    EXPECT_TRUE(c.show(&owner));
+    EXPECT_FALSE(openedAgain);
+  }
 }
 
 class OpenFilesTest : public ::testing::Test {

@@ -1,10 +1,13 @@
 // The message pump, close and destroy, and the quit message.
 #include <windows.h>
+// The macro would rename the modal host's member.
+#undef MessageBox
 
 #include <string>
 #include <vector>
 
 #include "platform/end_request.h"
+#include "platform/win32/modal/win32_modal_host.h"
 #include "resources/control_ids.h"
 #include "win32_dialog_fixture.h"
 
@@ -58,6 +61,24 @@ TEST_F(Win32DialogTest, AWindowDestroyedFromOutsideIsDestroyedAllTheSame) {
   EXPECT_EQ(childDestroys, 1);
   EXPECT_TRUE(dialog->IsDestroyed());
   EXPECT_EQ(Win32WindowHandle(&dialog->Self()), nullptr);
+}
+
+// Destroyed while a box of the modal host is open over it (a handler run inside the box's own
+// loop destroys it): the box goes with it, unanswered, and the window is destroyed as ever.
+TEST_F(Win32DialogTest, AWindowDestroyedWhileABoxIsOpenOverItIsDestroyedAllTheSame) {
+  Win32ModalHost host([] { return false; });
+  static HWND target;
+  target = Ours().Handle();
+  const UINT_PTR timer =
+      ::SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) { ::DestroyWindow(target); });
+  const MbResult answer =
+      host.MessageBox(&dialog->Self(), "box", "", MbButtons::YesNo, MbIcon::Question);
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(answer, MbResult::Cancel);
+  Settle();
+  EXPECT_EQ(Count(msg::kDestroy), 1);
+  EXPECT_TRUE(dialog->IsDestroyed());
+  EXPECT_FALSE(::IsWindow(target));
 }
 
 TEST_F(Win32DialogTest, PendingEventsAreReportedUntilNoneIsLeft) {

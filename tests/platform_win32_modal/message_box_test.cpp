@@ -125,8 +125,8 @@ TEST(Win32ModalHost, StyleMapsButtonsAndIcons) {
   for (const Case& c : cases) EXPECT_EQ(MessageBoxStyle(c.buttons, c.icon), c.style);
 }
 
-// Once the program is asked to end, the open box is answered as its cancel would and no box
-// opens after it: nobody is there to answer.
+// Once the program is asked to end, the open box is closed unanswered and no box opens after
+// it: nobody is there to answer.
 TEST(Win32ModalHost, AnEndRequestAnswersTheOpenBoxAndShowsNoOther) {
   SKIP_WITHOUT_WINDOWS();
   std::atomic<bool> ending{false};
@@ -141,9 +141,12 @@ TEST(Win32ModalHost, AnEndRequestAnswersTheOpenBoxAndShowsNoOther) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (box && ::IsWindow(box)) ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
   });
-  EXPECT_EQ(host.MessageBox(nullptr, "end?", "", MbButtons::YesNo, MbIcon::Question), MbResult::No);
+  // Unanswered, never a No that nobody said.
+  EXPECT_EQ(host.MessageBox(nullptr, "end?", "", MbButtons::YesNo, MbIcon::Question),
+            MbResult::Cancel);
   asker.join();
-  EXPECT_EQ(host.MessageBox(nullptr, "end?", "", MbButtons::YesNo, MbIcon::Question), MbResult::No);
+  EXPECT_EQ(host.MessageBox(nullptr, "end?", "", MbButtons::YesNo, MbIcon::Question),
+            MbResult::Cancel);
   EXPECT_EQ(host.MessageBox(nullptr, "ok", "", MbButtons::Ok, MbIcon::None), MbResult::Ok);
   OpenFileRequest request;
   EXPECT_EQ(host.OpenFiles(request), std::nullopt);

@@ -37,6 +37,14 @@ HWND OwnerOf(Window* window) {
   return handle ? handle : ::GetActiveWindow();
 }
 
+// Whether the window a box is for is gone: a box for it would be shown to nobody and hold the
+// editor's end up.
+bool OwnerGone(Window* window) {
+  if (!window) return false;
+  HWND handle = reinterpret_cast<HWND>(window->NativeHandle());
+  return !handle || !::IsWindow(handle);
+}
+
 // Code page 932 as the system shows it; bytes that are no character show as U+FFFD.
 std::wstring Shown(const std::string& cp932Text) {
   return wide_text::FromUtf8(cp932::ToUtf8Lenient(cp932Text)).value_or(std::wstring());
@@ -189,19 +197,25 @@ Win32ModalHost::Win32ModalHost(std::function<bool()> ending)
 
 MbResult Win32ModalHost::MessageBox(Window* owner, const std::string& text,
                                     const std::string& caption, MbButtons buttons, MbIcon icon) {
-  const MbResult cancel = buttons == MbButtons::Ok ? MbResult::Ok : MbResult::No;
-  if (ending_()) return cancel;
+  if (buttons == MbButtons::Ok) {
+    if (ending_() || OwnerGone(owner)) return MbResult::Ok;
+    EndWatch watch(ending_, IDOK);
+    ShowBox(OwnerOf(owner), Shown(text), Shown(caption), buttons, icon);
+    return MbResult::Ok;
+  }
+  if (ending_() || OwnerGone(owner)) return MbResult::Cancel;
   int pressed = 0;
   {
-    EndWatch watch(ending_, buttons == MbButtons::Ok ? IDOK : IDNO);
+    EndWatch watch(ending_, IDNO);
     pressed = ShowBox(OwnerOf(owner), Shown(text), Shown(caption), buttons, icon);
   }
-  if (buttons == MbButtons::Ok) return MbResult::Ok;
-  return pressed == IDYES ? MbResult::Yes : MbResult::No;
+  // The watch's No, or a box taken down with its owner (0), is no answer of the user's.
+  if (pressed == IDYES) return MbResult::Yes;
+  return pressed == IDNO && !ending_() ? MbResult::No : MbResult::Cancel;
 }
 
 std::optional<OpenFileChoice> Win32ModalHost::OpenFiles(const OpenFileRequest& request) {
-  if (ending_()) return std::nullopt;
+  if (ending_() || OwnerGone(request.owner)) return std::nullopt;
   const HWND owner = OwnerOf(request.owner);
   const std::wstring title = Shown(request.title);
   const std::wstring filters = open_file_buffer::Filters(request.filters).value_or(L"");
@@ -235,7 +249,7 @@ std::optional<OpenFileChoice> Win32ModalHost::OpenFiles(const OpenFileRequest& r
 
 std::optional<std::string> Win32ModalHost::PickFolder(Window* owner, const std::string& title,
                                                       const std::string& startFolder) {
-  if (ending_()) return std::nullopt;
+  if (ending_() || OwnerGone(owner)) return std::nullopt;
   const HWND hwnd = OwnerOf(owner);
   std::optional<std::wstring> start;
   if (!startFolder.empty()) start = NativeFolder(startFolder);

@@ -1,8 +1,10 @@
 // Message boxes, the open-file dialog and the folder picker as the system's own (MessageBoxW,
 // GetOpenFileNameW, the folder picker of IFileOpenDialog, or SHBrowseForFolderW where that
 // cannot be had). Texts in code page 932. Once the program is asked to end
-// (platform/end_request.h) none is shown and an open one is answered as its cancel would: a
-// box with No (or OK), a dialog as cancelled.
+// (platform/end_request.h) none is shown and an open one is closed unanswered: a yes/no box
+// comes back as MbResult::Cancel (never as a No nobody said), an OK box as OK, a dialog as
+// cancelled. A yes/no box taken down with its owner window comes back as Cancel too, and none
+// opens for an owner window that is gone.
 #pragma once
 
 #include <functional>
