@@ -53,6 +53,9 @@ Texts Make() {
   t.saveBusy = L("このフォルダには別の保存が実行中です。しばらくしてからもう一度保存してください");
   t.badFileName = L("ファイル名に使えない文字が含まれています");
   t.scriptUnreadable = L("Pilotデータファイルを読み込めませんでした");
+  t.deviceFileName = L("Windowsの予約されたデバイス名はファイル名に使えません");
+  t.undefinedBytesName =
+      L("ファイル名にシフトJIS(コードページ932)で定義されていないバイトが含まれています");
   t.discardToOpen = L("変更が保存されていません。変更を破棄して開きますか？");
   t.discardToExit = L("変更が保存されていません。変更を破棄して終了しますか？");
   t.notPictureFile = L("画像ファイル(JPEG・PNG)ではないため追加できません");

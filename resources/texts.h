@@ -43,6 +43,9 @@ struct Texts {
       saveBusy;  // "このフォルダには別の保存が実行中です。しばらくしてからもう一度保存してください"
   std::string badFileName;       // "ファイル名に使えない文字が含まれています"
   std::string scriptUnreadable;  // "Pilotデータファイルを読み込めませんでした"
+  // names refused for what they are rather than for a character
+  std::string deviceFileName;  // "Windowsの予約されたデバイス名はファイル名に使えません"
+  std::string undefinedBytesName;  // "ファイル名にシフトJIS(コードページ932)で定義されていない..."
   // unsaved changes, drops
   std::string discardToOpen;  // "変更が保存されていません。変更を破棄して開きますか？"
   std::string discardToExit;  // "変更が保存されていません。変更を破棄して終了しますか？"

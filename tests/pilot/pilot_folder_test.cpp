@@ -258,8 +258,18 @@ TEST_F(PilotFolderTest, PortableNameRule) {
 TEST_F(PilotFolderTest, SlotNamesTheSystemCannotStoreRefuseTheSaveBeforeWriting) {
   pilot().name = "N";
   SetSlot(editor().pictures[0], "fine.png", "x");
-  for (std::string name : std::vector<std::string>{"..\\..\\x.png", "a\nb.png", "CON.png", "x.ogg.",
-                                                   "a:b.ogg", kLongerThanAFolderEntry}) {
+  // Each message says which rule the name breaks.
+  const texts::Texts& t = texts::T();
+  const std::pair<std::string, std::string> refused[] = {{"..\\..\\x.png", t.badFileName},
+                                                         {"a\nb.png", t.badFileName},
+                                                         {"x.ogg.", t.badFileName},
+                                                         {"a:b.ogg", t.badFileName},
+                                                         {kLongerThanAFolderEntry, t.badFileName},
+                                                         {"CON.png", t.deviceFileName},
+                                                         {"conin$", t.deviceFileName},
+                                                         {"ok\xFF.ogg", t.undefinedBytesName},
+                                                         {"\x82\x7F.ogg", t.undefinedBytesName}};
+  for (const auto& [name, reason] : refused) {
     SCOPED_TRACE(name);
     SetSlot(editor().sounds[3], name, "y");
     SaveResult result = SavePilot(dir.path());
@@ -268,7 +278,7 @@ TEST_F(PilotFolderTest, SlotNamesTheSystemCannotStoreRefuseTheSaveBeforeWriting)
     modal.messages.clear();
     ReportSaveResult(result, nullptr);
     ASSERT_EQ(modal.messages.size(), 1u);
-    EXPECT_EQ(modal.messages[0].text, texts::T().badFileName + "\n" + name);
+    EXPECT_EQ(modal.messages[0].text, reason + "\n" + name);
     EXPECT_EQ(modal.messages[0].caption, texts::T().error);
   }
 }
@@ -320,6 +330,59 @@ TEST_F(PilotFolderTest, SameNameWithDifferentBytesIsRefused) {
   SetSlot(editor().sounds[13], L("ア.ogg"), "one");  // 0x83 0x41
   SetSlot(editor().sounds[14], L("ヂ.ogg"), "two");  // 0x83 0x61
   EXPECT_TRUE(SavePilot(dir.path()).Succeeded());
+}
+
+// Names are compared as the system stores them (converted, so that each character has one
+// spelling) and folded as NTFS folds them (every letter with a case): such twins are one file,
+// refused when their bytes differ, before anything is written.
+TEST_F(PilotFolderTest, TwoSpellingsOrCasesOfOneCharacterAreOneName) {
+  pilot().name = "T";
+  struct Pair {
+    const char* why;
+    std::string first, second;
+  };
+  const Pair oneName[] = {
+      {"two spellings of U+2252", "\x81\xE0.png", "\x87\x90.png"},
+      {"three spellings of U+2235", "\xFA\x5B.png", "\x87\x9A.png"},
+      {"spellings of Roman numeral one", "\x87\x54.png", "\xFA\x4A.png"},
+      {"full-width letters", L("Ａ.png"), L("ａ.png")},
+      {"Greek", L("Α.png"), L("α.png")},
+      {"Greek omega", L("Ω.png"), L("ω.png")},
+      {"Cyrillic", L("Я.png"), L("я.png")},
+      {"Cyrillic io", L("Ё.png"), L("ё.png")},
+      {"Roman numerals", L("Ⅹ.png"), L("ⅹ.png")},
+      {"mixed", L("aＢγ.PNG"), L("AｂΓ.png")},
+  };
+  for (const Pair& p : oneName) {
+    SCOPED_TRACE(p.why);
+    SetSlot(editor().pictures[1], p.first, "one picture");
+    SetSlot(editor().pictures[2], p.second, "another picture");
+    SaveResult result = SavePilot(dir.path());
+    EXPECT_EQ(result.refusal, SaveResult::Refusal::SameNameDiffers);
+    EXPECT_EQ(result.refusedName, p.second);
+    ExpectNothingWritten();
+    // The same bytes under both: one file, which both script lines read.
+    SetSlot(editor().pictures[2], p.second, "one picture");
+    ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+    EXPECT_EQ(fixtures::ListFolder(Folder("T") + "/pic").size(), 1u);
+    std::filesystem::remove_all(Folder("T"));
+  }
+  // What NTFS keeps apart stays apart: a full-width letter and its ASCII one, half-width and
+  // full-width kana, a trail byte that looks like a letter, ANGSTROM SIGN.
+  const Pair twoNames[] = {
+      {"full-width and ASCII", L("Ａ.png"), "a.png"},
+      {"half-width and full-width kana", L("ｱ.png"), L("ア.png")},
+      {"trail bytes 0x41 and 0x61", L("ア.png"), L("ヂ.png")},
+      {"ANGSTROM SIGN and A", "\x81\xF0.png", "A.png"},
+  };
+  for (const Pair& p : twoNames) {
+    SCOPED_TRACE(p.why);
+    SetSlot(editor().pictures[1], p.first, "one picture");
+    SetSlot(editor().pictures[2], p.second, "another picture");
+    ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+    EXPECT_EQ(fixtures::ListFolder(Folder("T") + "/pic").size(), 2u);
+    std::filesystem::remove_all(Folder("T"));
+  }
 }
 
 TEST_F(PilotFolderTest, FilesThatCannotBeReplacedAreReportedAndNothingChanges) {
