@@ -27,9 +27,9 @@ TEST(NameRules, LeadBytesAtTheEdgesKeepTheirTrailBytesInEveryRule) {
     bool defined;
   };
   const Case cases[] = {
-      {0x81, 0x5C, true},  {0x81, 0x41, true}, {0x9F, 0x5C, true},  {0x9F, 0x41, true},
-      {0xE0, 0x5C, true},  {0xE0, 0x41, true}, {0xEF, 0x5C, false}, {0xEF, 0x41, false},
-      {0xF0, 0x5C, true},  {0xF0, 0x41, true}, {0xFC, 0x5C, false}, {0xFC, 0x41, true},
+      {0x81, 0x5C, true}, {0x81, 0x41, true}, {0x9F, 0x5C, true},  {0x9F, 0x41, true},
+      {0xE0, 0x5C, true}, {0xE0, 0x41, true}, {0xEF, 0x5C, false}, {0xEF, 0x41, false},
+      {0xF0, 0x5C, true}, {0xF0, 0x41, true}, {0xFC, 0x5C, false}, {0xFC, 0x41, true},
   };
   for (const Case& c : cases) {
     const std::string character{static_cast<char>(c.lead), static_cast<char>(c.trail)};
@@ -73,9 +73,8 @@ TEST(NameRules, LeadBytesAtTheEdgesKeepTheirTrailBytesInEveryRule) {
 char32_t SystemUpper(char32_t c) {
 #ifdef _WIN32
   wchar_t in = static_cast<wchar_t>(c), out = 0;
-  if (c > 0xFFFF ||
-      ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, &in, 1, &out, 1, nullptr, nullptr,
-                      0) != 1)
+  if (c > 0xFFFF || ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, &in, 1, &out, 1,
+                                    nullptr, nullptr, 0) != 1)
     return c;
   return out;
 #else

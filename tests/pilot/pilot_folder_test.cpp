@@ -19,6 +19,8 @@
 #include "files/folder_ops.h"
 #include "files/path.h"
 #include "pilot/script_writer.h"
+#include "pilot/text_file.h"
+#include "platform/cp932.h"
 #include "resources/texts.h"
 #include "tests/pilot/pilot_test.h"
 
@@ -738,6 +740,66 @@ TEST_F(PilotFolderTest, OpenReadsScriptNameAndMessagesFromTheScriptsFolder) {
   result = OpenPilot(dir / "nowhere/pilot.spt");
   EXPECT_FALSE(result.scriptRead);
   EXPECT_EQ(Cwd(), p);  // nothing read from the wrong folder
+}
+
+// One rule for a message file, wherever the text came from: at most 255 bytes written, never
+// ending inside a character, and what an open reads the save writes back unchanged.
+TEST_F(PilotFolderTest, MessageFilesFollowOneRuleFromTheOpenToTheSave) {
+  const std::string a = "\x82\xA0";  // "あ"
+  struct Case {
+    const char* why;
+    std::string file;     // n.txt as found (made elsewhere)
+    std::string message;  // what the open holds
+  };
+  const Case cases[] = {
+      {"255 bytes with a bare LF: its CR would make 256",
+       std::string(100, 'a') + "\n" + std::string(154, 'b'),
+       std::string(100, 'a') + "\n" + std::string(153, 'b')},
+      {"a lead byte at byte 255", std::string(254, 'a') + a + "zz", std::string(254, 'a')},
+      {"a character ending at byte 255", std::string(253, 'a') + a + "z",
+       std::string(253, 'a') + a},
+      {"a CR LF ending at byte 255", std::string(253, 'a') + "\r\n",
+       std::string(253, 'a') + "\r\n"},
+      {"a bare LF at byte 255", std::string(254, 'a') + "\n", std::string(254, 'a')},
+      {"a trail byte 0x0A cannot take the CR", std::string(252, 'a') + "\x82\n",
+       std::string(252, 'a') + "\x82\n"},
+      {"a zero byte ends the text", std::string("ab\0cd", 5), "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string p = Folder("M");
+    std::filesystem::create_directories(p);
+    fixtures::WriteFile(p + "/pilot.spt", "Animation(0)#1;");
+    fixtures::WriteFile(p + "/pilot.txt", "M");
+    fixtures::WriteFile(p + "/4.txt", c.file);
+    ASSERT_TRUE(OpenPilot(p + "/pilot.spt").scriptRead);
+    EXPECT_EQ(pilot().messages[4], c.message);
+    std::string previous;
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+      const std::string saved = fixtures::ReadFile(p + "/4.txt");
+      EXPECT_LE(saved.size(), kTextFileLimit);
+      EXPECT_EQ(saved, ToTextMode(c.message));
+      EXPECT_EQ(cp932::CutToBytes(saved, saved.size()), saved) << "ends in a lone lead byte";
+      if (round == 1) {
+        EXPECT_EQ(saved, previous) << "an open and a save changed the file";
+      }
+      previous = saved;
+      ASSERT_TRUE(OpenPilot(p + "/pilot.spt").scriptRead);
+    }
+    std::filesystem::remove_all(p);
+  }
+  // A text held some other way (a recovery copy, a box) is saved by the same rule.
+  pilot().name = "M";
+  pilot().messages[4] = std::string(254, 'm') + a;
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  EXPECT_EQ(fixtures::ReadFile(Folder("M") + "/4.txt"), std::string(254, 'm'));
+  // A text from anywhere else (a box, a recovery copy) is held by the same rule.
+  EXPECT_EQ(FitTextFile(std::string(300, 'm')), std::string(255, 'm'));
+  EXPECT_EQ(FitTextFile(std::string(253, 'm') + "\r\n"), std::string(253, 'm') + "\r\n");
+  EXPECT_EQ(FitTextFile(std::string(254, 'm') + "\r\n"), std::string(254, 'm'));
+  EXPECT_EQ(FitTextFile(std::string(128, '\n')), std::string(127, '\n'));
+  EXPECT_EQ(TextFileBytes(std::string(128, '\n')).size(), 254u);
 }
 
 TEST_F(PilotFolderTest, ShiftJisNamesSurviveARoundTripThroughRealFiles) {
