@@ -338,7 +338,6 @@ TEST_F(PilotFolderTest, SameNameWithDifferentBytesIsRefused) {
 // spelling) and folded as NTFS folds them (every letter with a case): such twins are one file,
 // refused when their bytes differ, before anything is written.
 TEST_F(PilotFolderTest, TwoSpellingsOrCasesOfOneCharacterAreOneName) {
-  pilot().name = "T";
   struct Pair {
     const char* why;
     std::string first, second;
@@ -355,19 +354,21 @@ TEST_F(PilotFolderTest, TwoSpellingsOrCasesOfOneCharacterAreOneName) {
       {"Roman numerals", L("Ⅹ.png"), L("ⅹ.png")},
       {"mixed", L("aＢγ.PNG"), L("AｂΓ.png")},
   };
+  // Each case saves into a folder of its own (Windows removes no folder that is current).
+  int saves = 0;
   for (const Pair& p : oneName) {
     SCOPED_TRACE(p.why);
+    pilot().name = "T" + std::to_string(saves++);
     SetSlot(editor().pictures[1], p.first, "one picture");
     SetSlot(editor().pictures[2], p.second, "another picture");
     SaveResult result = SavePilot(dir.path());
     EXPECT_EQ(result.refusal, SaveResult::Refusal::SameNameDiffers);
     EXPECT_EQ(result.refusedName, p.second);
-    ExpectNothingWritten();
+    EXPECT_FALSE(fixtures::Exists(Folder(pilot().name))) << "written before the refusal";
     // The same bytes under both: one file, which both script lines read.
     SetSlot(editor().pictures[2], p.second, "one picture");
     ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
-    EXPECT_EQ(fixtures::ListFolder(Folder("T") + "/pic").size(), 1u);
-    std::filesystem::remove_all(Folder("T"));
+    EXPECT_EQ(fixtures::ListFolder(Folder(pilot().name) + "/pic").size(), 1u);
   }
   // What NTFS keeps apart stays apart: a full-width letter and its ASCII one, half-width and
   // full-width kana, a trail byte that looks like a letter, ANGSTROM SIGN.
@@ -379,11 +380,11 @@ TEST_F(PilotFolderTest, TwoSpellingsOrCasesOfOneCharacterAreOneName) {
   };
   for (const Pair& p : twoNames) {
     SCOPED_TRACE(p.why);
+    pilot().name = "T" + std::to_string(saves++);
     SetSlot(editor().pictures[1], p.first, "one picture");
     SetSlot(editor().pictures[2], p.second, "another picture");
     ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
-    EXPECT_EQ(fixtures::ListFolder(Folder("T") + "/pic").size(), 2u);
-    std::filesystem::remove_all(Folder("T"));
+    EXPECT_EQ(fixtures::ListFolder(Folder(pilot().name) + "/pic").size(), 2u);
   }
 }
 
@@ -765,12 +766,15 @@ TEST_F(PilotFolderTest, MessageFilesFollowOneRuleFromTheOpenToTheSave) {
        std::string(252, 'a') + "\x82\n"},
       {"a zero byte ends the text", std::string("ab\0cd", 5), "ab"},
   };
+  // Each case in a folder of its own (Windows removes no folder that is current).
+  int folders = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const std::string p = Folder("M");
+    const std::string name = "M" + std::to_string(folders++);
+    const std::string p = Folder(name);
     std::filesystem::create_directories(p);
     fixtures::WriteFile(p + "/pilot.spt", "Animation(0)#1;");
-    fixtures::WriteFile(p + "/pilot.txt", "M");
+    fixtures::WriteFile(p + "/pilot.txt", name);
     fixtures::WriteFile(p + "/4.txt", c.file);
     ASSERT_TRUE(OpenPilot(p + "/pilot.spt").scriptRead);
     EXPECT_EQ(pilot().messages[4], c.message);
@@ -787,13 +791,11 @@ TEST_F(PilotFolderTest, MessageFilesFollowOneRuleFromTheOpenToTheSave) {
       previous = saved;
       ASSERT_TRUE(OpenPilot(p + "/pilot.spt").scriptRead);
     }
-    std::filesystem::remove_all(p);
   }
   // A text held some other way (a recovery copy, a box) is saved by the same rule.
-  pilot().name = "M";
   pilot().messages[4] = std::string(254, 'm') + a;
   ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
-  EXPECT_EQ(fixtures::ReadFile(Folder("M") + "/4.txt"), std::string(254, 'm'));
+  EXPECT_EQ(fixtures::ReadFile(Folder(pilot().name) + "/4.txt"), std::string(254, 'm'));
   // A text from anywhere else (a box, a recovery copy) is held by the same rule.
   EXPECT_EQ(FitTextFile(std::string(300, 'm')), std::string(255, 'm'));
   EXPECT_EQ(FitTextFile(std::string(253, 'm') + "\r\n"), std::string(253, 'm') + "\r\n");
