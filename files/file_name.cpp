@@ -26,11 +26,11 @@ std::string FoldedBytes(const std::string& name) {
 }
 
 // The letters code page 932 holds in both cases, as runs of the Unicode simple upper-case
-// mapping: the upper-case letters first..last, each toLower below its lower-case partner. Every
-// other character of code page 932 (kana, kanji, U+212B ANGSTROM SIGN, whose lower-case form
-// code page 932 lacks) has no partner there, so two names are one name for NTFS, which compares
-// names through their upper-case forms, exactly when they agree after each letter of these
-// runs is taken to its partner. A table rather than the C library's towupper: that depends on a
+// mapping: the upper-case letters first..last, each toLower code points below its lower-case
+// partner. No other character of code page 932 (kana, kanji, U+212B ANGSTROM SIGN, whose
+// lower-case form it lacks) has a partner, so two names are one name for NTFS, which compares
+// names through their upper-case forms, exactly when they agree once each letter of these runs
+// is taken to its partner. A table rather than the C library's towupper: that depends on a
 // locale that may be missing at run time, and differs between systems.
 struct CaseRun {
   char32_t first, last, toLower;

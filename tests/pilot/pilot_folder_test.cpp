@@ -386,6 +386,16 @@ TEST_F(PilotFolderTest, TwoSpellingsOrCasesOfOneCharacterAreOneName) {
     ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
     EXPECT_EQ(fixtures::ListFolder(Folder(pilot().name) + "/pic").size(), 2u);
   }
+  // A twin of another case already in the folder is replaced, as on a Windows disk.
+  pilot().name = "Twins";
+  editor().pictures[1].Clear();
+  SetSlot(editor().pictures[2], L("ａΩ.png"), "new");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const std::string pic = Folder("Twins") + "/pic/";
+  std::filesystem::rename(FsPath(pic + "ａΩ.png"), FsPath(pic + "Ａω.png"));
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  EXPECT_EQ(fixtures::ListFolder(pic), Names{"ａΩ.png"});
+  EXPECT_EQ(fixtures::ReadFile(pic + "ａΩ.png"), "new");
 }
 
 TEST_F(PilotFolderTest, FilesThatCannotBeReplacedAreReportedAndNothingChanges) {
