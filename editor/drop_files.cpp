@@ -44,10 +44,23 @@ std::string Lines(const std::vector<std::string>& names) {
   return text;
 }
 
+// A file no code page 932 path names, refused as the file dialogs refuse one: named as the
+// system shows it, by its own name when that has no code page 932 form, else by its folder.
+void RefuseUnusable(Window* owner, const DroppedFile& file) {
+  const NativeSplit split = SplitNativePath(file.shown);
+  const bool nameFits = !split.name.empty() && cp932::FromNativePath(split.name).has_value();
+  ShowMessageNaming(owner, texts::T().badFileName, nameFits ? split.folder : split.name,
+                    texts::T().error);
+}
+
 }  // namespace
 
 bool PilotEditor::OpenPilotPath(const DroppedFile& named) {
-  auto absolute = named.usable && !named.path.empty() ? AbsolutePath(named.path) : std::nullopt;
+  if (!named.usable) {
+    RefuseUnusable(&dialog->Self(), named);
+    return false;
+  }
+  auto absolute = !named.path.empty() ? AbsolutePath(named.path) : std::nullopt;
   auto script = absolute ? ScriptOf(*absolute) : std::nullopt;
   std::optional<std::string> folder, name;
   if (script) {
@@ -75,21 +88,35 @@ void PilotEditor::DropFiles(const DroppedFiles& drop) {
       OpenPilotPath(drop.files.front());
     } else {
       std::vector<std::string> names;
-      for (const DroppedFile& file : drop.files) names.push_back(file.path);
-      ShowMessage(&dialog->Self(), t.notPilot + Lines(names), t.error, MbButtons::Ok, MbIcon::None);
+      for (const DroppedFile& file : drop.files) {
+        if (file.usable) {
+          names.push_back(file.path);
+        } else {
+          RefuseUnusable(&dialog->Self(), file);
+        }
+      }
+      if (!names.empty())
+        ShowMessage(&dialog->Self(), t.notPilot + Lines(names), t.error, MbButtons::Ok,
+                    MbIcon::None);
     }
     return;
   }
   if (drop.line < 0) return;  // no slot under the drop point to start at
 
+  // As in the add dialog, names without a code page 932 form are refused first, each alone,
+  // and take no slot; the kind of a name is only read from one the editor can hold.
   std::vector<ChosenFile> files;
   std::vector<std::string> refused;
   for (const DroppedFile& file : drop.files) {
+    if (!file.usable) {
+      RefuseUnusable(&dialog->Self(), file);
+      continue;
+    }
     auto [folder, name] = SplitNativePath(file.path);
     bool rightKind =
         onPictures ? HasExtension(name, {"jpg", "jpeg", "png"}) : HasExtension(name, {"ogg"});
     if (rightKind) {
-      files.push_back({folder, name, file.usable});
+      files.push_back({folder, name});
     } else {
       refused.push_back(name);
     }

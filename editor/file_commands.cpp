@@ -10,6 +10,7 @@
 #include "files/path.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_folder.h"
+#include "pilot/save_refusals.h"
 #include "pilot/script_reader.h"
 #include "pilot/slot_loader.h"
 #include "platform/modal.h"
@@ -31,6 +32,11 @@ class ShowEachMessageOnce : public ModalHost {
                       MbButtons buttons, MbIcon icon) override {
     if (buttons == MbButtons::Ok && !shown_.insert(text).second) return MbResult::Ok;
     return outer_.MessageBox(owner, text, caption, buttons, icon);
+  }
+  MbResult MessageNaming(Window* owner, const std::string& text, const std::string& nativeName,
+                         const std::string& caption) override {
+    if (!shown_.insert(text + "\n" + nativeName).second) return MbResult::Ok;
+    return outer_.MessageNaming(owner, text, nativeName, caption);
   }
   std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override {
     return outer_.OpenFiles(request);
@@ -98,11 +104,11 @@ void PilotEditor::FillSlots(SlotKind kind, int slot, const std::vector<ChosenFil
   SlotLoader loader;
   for (const ChosenFile& file : files) {
     if (slot >= kSlotCount) break;  // names past the last slot are dropped
-    if (!file.usable || !ScriptCanCarry(file.name)) {
+    if (!ScriptCanCarry(file.name)) {
       // Refused alone: the files after it fill the following slots. Earlier slots are filled
       // first, as their messages come before this one.
       loader.Finish();
-      ShowMessage(&dialog->Self(), texts::T().badFileName + "\n" + file.name, texts::T().error,
+      ShowMessage(&dialog->Self(), UnusableNameText(file.name) + "\n" + file.name, texts::T().error,
                   MbButtons::Ok, MbIcon::None);
       continue;
     }

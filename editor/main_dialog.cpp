@@ -8,6 +8,7 @@
 #include "editor/remembered_folders.h"
 #include "graphics/direct_graphics.h"
 #include "pilot/pilot_editor.h"
+#include "pilot/text_file.h"
 #include "platform/modal.h"
 #include "platform/window_system.h"
 #include "resources/texts.h"
@@ -245,11 +246,11 @@ void PilotEditor::HandleCommand(int id, int code) {
       break;
     case ids::kPilotName:
       if (code == notify::kEditUpdate && !restoringHistory_)
-        pilot.name = dialog->GetItemText(ids::kPilotName, kTextBuffer);
+        pilot.name = FitTextFile(dialog->GetItemText(ids::kPilotName, kTextBuffer));
       break;
     case ids::kMessage:
       if (code == notify::kEditUpdate && animation >= 0 && !restoringHistory_)
-        pilot.messages[animation] = dialog->GetItemText(ids::kMessage, kTextBuffer);
+        pilot.messages[animation] = FitTextFile(dialog->GetItemText(ids::kMessage, kTextBuffer));
       break;
     default:
       break;

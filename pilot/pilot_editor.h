@@ -153,7 +153,6 @@ class PilotEditor {
   struct ChosenFile {  // a file chosen or dropped to fill a slot
     std::string folder;
     std::string name;
-    bool usable = true;  // false: the file system's name has no code page 932 form
   };
   void AddFiles(ListBoxControl& list, std::string& nameBuffer, const std::string& folderKey,
                 const std::string& title, std::vector<std::pair<std::string, std::string>> filters,

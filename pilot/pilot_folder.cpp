@@ -184,11 +184,11 @@ SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
   FileSet files(ops, pilotFolder);
   if (picReady) AddSlotFiles(*pilot.pictures, files.AddFolder(picFolder, picName), picName, files);
   if (oggReady) AddSlotFiles(*pilot.sounds, files.AddFolder(oggFolder, oggName), oggName, files);
-  files.Write(FileSet::kRoot, "pilot.txt", "pilot.txt", ToTextMode(pilot.name));
+  files.Write(FileSet::kRoot, "pilot.txt", "pilot.txt", TextFileBytes(pilot.name));
   for (int n = 0; n < PilotData::kAnimationCount; ++n) {
     if (!pilot.messages[n].empty()) {
       files.Write(FileSet::kRoot, MessageFileName(n), MessageFileName(n),
-                  ToTextMode(pilot.messages[n]));
+                  TextFileBytes(pilot.messages[n]));
     }
   }
   for (const ExtraFile& file : extra) files.Write(FileSet::kRoot, file.name, file.name, file.bytes);
@@ -223,7 +223,7 @@ std::optional<SaveMessage> SaveResultMessage(const SaveResult& result) {
     case SaveResult::Refusal::BadPilotName:
       return SaveMessage{t.badPilotName, t.error};
     case SaveResult::Refusal::BadFileName:
-      return SaveMessage{t.badFileName + "\n" + result.refusedName, t.error};
+      return SaveMessage{UnusableNameText(result.refusedName) + "\n" + result.refusedName, t.error};
     case SaveResult::Refusal::SameNameDiffers:
       return SaveMessage{t.sameNameDiffers + "\n" + result.refusedName, t.error};
     case SaveResult::Refusal::Busy:

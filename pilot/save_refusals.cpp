@@ -7,6 +7,7 @@
 #include "pilot/pilot_editor.h"
 #include "pilot/pilot_snapshot.h"
 #include "pilot/script_reader.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ void AddUnusableNames(const std::vector<SlotContent>& entries, bool picture,
   }
 }
 
-// Names that two slots would write with different bytes. Names that differ only in ASCII
-// letter case are one file on Windows, so they count as the same.
+// Names that two slots would write with different bytes. Names that differ only in letter case
+// (one file on Windows) or in the spelling of a character (one file everywhere) count as the
+// same.
 void AddConflictingNames(const std::vector<SlotContent>& entries, bool picture,
                          std::vector<SaveRefusal>& refusals) {
   std::map<std::string, const SlotContent*> byName;
@@ -53,6 +55,20 @@ void AddUnreadFiles(const std::vector<SlotContent>& entries, bool picture,
 
 bool IsUsableSlotFileName(const std::string& name) {
   return IsPortableFileName(name) && ScriptReader::CarriesPath("pic/" + name);
+}
+
+const std::string& UnusableNameText(const std::string& name) {
+  const texts::Texts& t = texts::T();
+  switch (FaultOfName(name)) {
+    case NameFault::DeviceName:
+      return t.deviceFileName;
+    case NameFault::NotCp932:
+      return t.undefinedBytesName;
+    case NameFault::None:
+    case NameFault::Other:
+      break;
+  }
+  return t.badFileName;
 }
 
 std::vector<SaveRefusal> RefusalsOf(const PilotEditor& editor) {

@@ -23,13 +23,17 @@ struct SaveRefusal {
   int slot = -1;         // slot refusals: the slot concerned
   std::string name;      // slot refusals: its file name
   // SameNameDiffers: the other slot's name, when the two differ only in letter case (one file
-  // on Windows); empty when they are equal.
+  // on Windows) or in the spelling of a character (one file everywhere); empty when they are
+  // equal.
   std::string caseTwin;
 };
 
 // Whether a slot may hold a file of this name: one that Windows can store (IsPortableFileName)
 // and that the script reads back whole as "pic/name" or "ogg/name".
 bool IsUsableSlotFileName(const std::string& name);
+// The fixed text that says why a slot may not hold a file of this name: a Windows device name,
+// bytes that code page 932 does not define, or a character it may not hold.
+const std::string& UnusableNameText(const std::string& name);
 
 // Every refusal, in the order the save checks them: the name, then unusable file names
 // (pictures, then sounds), then conflicting ones, then slots without their file's bytes. The

@@ -24,8 +24,9 @@ constexpr uint32_t kDropFiles = 0x0233;  // second parameter: const DroppedFiles
 // Files dropped on a dialog that accepts them (Dialog::AcceptFileDrops); the path named on
 // the command line comes in the same form.
 struct DroppedFile {
-  std::string path;    // absolute, code page 932, '/' between folders
-  bool usable = true;  // false: no code page 932 path names the file (path shows what it can)
+  std::string path;        // absolute, code page 932, '/' between folders
+  bool usable = true;      // false: no code page 932 path names the file (path shows what it can)
+  std::string shown = {};  // the path as the system shows it (UTF-8, own separators), for messages
 };
 struct DroppedFiles {
   int controlId = 0;               // the control under the drop point; 0 when none

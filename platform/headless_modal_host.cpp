@@ -11,6 +11,14 @@ MbResult HeadlessModalHost::MessageBox(Window* owner, const std::string& text,
   return buttons == MbButtons::YesNo ? MbResult::Yes : MbResult::Ok;
 }
 
+MbResult HeadlessModalHost::MessageNaming(Window* owner, const std::string& text,
+                                          const std::string& nativeName,
+                                          const std::string& caption) {
+  const MbResult r = MessageBox(owner, text, caption, MbButtons::Ok, MbIcon::None);
+  messages.back().named = nativeName;
+  return r;
+}
+
 std::optional<OpenFileChoice> HeadlessModalHost::OpenFiles(const OpenFileRequest& request) {
   openRequests.push_back(request);
   if (openAnswers.empty()) return std::nullopt;

@@ -19,9 +19,12 @@ class HeadlessModalHost : public ModalHost {
     std::string caption;
     MbButtons buttons;
     MbIcon icon;
+    std::string named = {};  // MessageNaming: the name after text (UTF-8, as the system shows it)
   };
   MbResult MessageBox(Window* owner, const std::string& text, const std::string& caption,
                       MbButtons buttons, MbIcon icon) override;
+  MbResult MessageNaming(Window* owner, const std::string& text, const std::string& nativeName,
+                         const std::string& caption) override;
   std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override;
   std::optional<std::string> PickFolder(Window* owner, const std::string& title,
                                         const std::string& startFolder) override;

@@ -38,6 +38,11 @@ class ModalHost {
   // startFolder: where the picker opens (code page 932); empty or missing: the desktop.
   virtual std::optional<std::string> PickFolder(Window* owner, const std::string& title,
                                                 const std::string& startFolder) = 0;
+  // A message box (Ok, no icon) of text (code page 932), a line end and a name as the system
+  // shows it (UTF-8): what names a file whose name code page 932 cannot hold. The default shows
+  // the characters of the name that code page 932 has.
+  virtual MbResult MessageNaming(Window* owner, const std::string& text,
+                                 const std::string& nativeName, const std::string& caption);
 };
 
 // The host in force. Every program sets one before anything modal can happen; none set is a
@@ -48,6 +53,10 @@ void SetModalHost(ModalHost* host);
 // Shows a message box through the host in force.
 MbResult ShowMessage(Window* owner, const std::string& text, const std::string& caption,
                      MbButtons buttons = MbButtons::Ok, MbIcon icon = MbIcon::None);
+
+// A message naming a file as the system shows it, through the host in force.
+MbResult ShowMessageNaming(Window* owner, const std::string& text, const std::string& nativeName,
+                           const std::string& caption);
 
 // The open-file dialog through the host in force: nullopt when cancelled or nothing was chosen.
 // (The editor then makes the chosen folder current, as the open-file dialog of Windows does.)

@@ -57,6 +57,9 @@ Texts Make() {
   t.pictureData = L("画像データ");
   t.soundData = L("音声データ");
   t.scriptUnreadable = L("Pilotデータファイルを読み込めませんでした");
+  t.deviceFileName = L("Windowsの予約されたデバイス名はファイル名に使えません");
+  t.undefinedBytesName =
+      L("ファイル名にシフトJIS(コードページ932)で定義されていないバイトが含まれています");
   t.discardToOpen = L("変更が保存されていません。変更を破棄して開きますか？");
   t.discardToExit = L("変更が保存されていません。変更を破棄して終了しますか？");
   t.notPictureFile = L("画像ファイル(JPEG・PNG)ではないため追加できません");

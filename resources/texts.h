@@ -45,6 +45,9 @@ struct Texts {
   std::string slotFileUnread;  // "読み込めなかったファイルは保存できません。..."
   std::string pictureData, soundData;  // "画像データ", "音声データ": the lists, in messages
   std::string scriptUnreadable;  // "Pilotデータファイルを読み込めませんでした"
+  // names refused for what they are rather than for a character
+  std::string deviceFileName;  // "Windowsの予約されたデバイス名はファイル名に使えません"
+  std::string undefinedBytesName;  // "ファイル名にシフトJIS(コードページ932)で定義されていない..."
   // unsaved changes, drops
   std::string discardToOpen;  // "変更が保存されていません。変更を破棄して開きますか？"
   std::string discardToExit;  // "変更が保存されていません。変更を破棄して終了しますか？"

@@ -40,6 +40,26 @@ bool PictureTooLarge(const std::string& nativePath) {
          (header.width > kMaxTextureSize || header.height > kMaxTextureSize);
 }
 
+// The first character of text that code page 932 does not define, as its bytes in hex.
+std::string FirstUndefinedBytes(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t length =
+        cp932::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    if (!cp932::ToUtf8(text.substr(i, length))) {
+      std::string hex;
+      for (size_t k = i; k < i + length; ++k) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "%s0x%02X", hex.empty() ? "" : " ",
+                      static_cast<unsigned char>(text[k]));
+        hex += byte;
+      }
+      return hex;
+    }
+    i += length;
+  }
+  return {};
+}
+
 }  // namespace
 
 void PilotCheck::Add(CheckProblem problem, const ScriptReader::Place& place) {
@@ -157,6 +177,21 @@ void PilotCheck::CheckFileStatement(const ScriptStatement& statement) {
     Add({kind, 0, 0, slot, path, text}, statement.place);
   };
 
+  // Names that no system reads as a file are told as what they are, before any lookup: a path
+  // that is no text names nothing, and Windows opens a device for a device name anywhere.
+  bool& deviceNamed = (picture ? pictureDeviceNamed_ : soundDeviceNamed_)[slot];
+  deviceNamed = false;
+  if (!cp932::ToNativePath(path)) {
+    add(CheckKind::NameNotPortable,
+        Utf8(texts::T().undefinedBytesName) + " (" + FirstUndefinedBytes(path) + "): " + shownPath);
+    return;
+  }
+  if (IsWindowsDeviceName(FileNameFromPath(path))) {
+    deviceNamed = true;
+    add(CheckKind::NameNotPortable, Utf8(texts::T().deviceFileName) + ": " + shownPath);
+    return;
+  }
+
   auto resolved = check_rules::ResolveScriptPath(path);
   if (!resolved) {
     add(CheckKind::FileMissing, "file not found: " + shownPath);
@@ -228,9 +263,10 @@ void PilotCheck::Finish() {
                             Utf8(t.badPilotName) + ": " + Utf8(pilot.name)});
         break;
       case SaveRefusal::Kind::BadFileName:
+        if ((refusal.picture ? pictureDeviceNamed_ : soundDeviceNamed_)[refusal.slot]) break;
         Add({CheckKind::NameNotPortable, 0, 0, refusal.slot,
              (refusal.picture ? picturePaths_ : soundPaths_)[refusal.slot],
-             Utf8(t.badFileName) + ": " + name},
+             Utf8(UnusableNameText(refusal.name)) + ": " + name},
             place);
         break;
       case SaveRefusal::Kind::SameNameDiffers:
@@ -238,7 +274,10 @@ void PilotCheck::Finish() {
              refusal.caseTwin.empty()
                  ? Utf8(t.sameNameDiffers) + ": " + name
                  : Utf8(t.sameNameDiffers) + ": " + name + " / " + Utf8(refusal.caseTwin) +
-                       " (names that differ only in letter case are one file on Windows)"},
+                       (cp932::ToUtf8(refusal.name) == cp932::ToUtf8(refusal.caseTwin)
+                            ? " (two code page 932 spellings of one character are one file name)"
+                            : " (names that differ only in letter case are one file on "
+                              "Windows)")},
             place);
         break;
       case SaveRefusal::Kind::SlotFileUnread:

@@ -54,5 +54,9 @@ class PilotCheck : public ScriptObserver {
   ScriptReader::Place animationPlaces_[PilotData::kAnimationCount];
   // The path the script wrote for each slot, as the last LoadPic or LoadOgg of it wrote it.
   std::string picturePaths_[PilotEditor::kSlotCount], soundPaths_[PilotEditor::kSlotCount];
+  // Whether the last path of each slot was reported as a Windows device name, which the save's
+  // refusal of the same name need not repeat.
+  bool pictureDeviceNamed_[PilotEditor::kSlotCount] = {},
+       soundDeviceNamed_[PilotEditor::kSlotCount] = {};
   std::vector<StepPlaces> stepPlaces_[PilotData::kAnimationCount];
 };

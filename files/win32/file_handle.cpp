@@ -2,10 +2,18 @@
 
 #include <cstdio>
 
+#include "files/file_name.h"
+#include "files/path.h"
 #include "files/win32/native.h"
 
 bool FileHandle::OpenRead(const std::string& path) {
   Close();
+  // Windows opens the device for a device name in any folder (pic\aux.png is AUX), and some
+  // (COM1, CONIN$) wait or take the console's input: never opened.
+  if (IsWindowsDeviceName(FileNameFromPath(path))) {
+    failure_ = "a Windows device name";
+    return false;
+  }
   auto wide = win32::WidePath(path);
   if (!wide) {
     failure_ = win32::kNotCp932;

@@ -83,10 +83,9 @@ int FuzzScript(const uint8_t* data, size_t size) {
   };
   FUZZ_EXPECT(open(script), "a script that exists opens");
   PilotState opened = Held();
-  // The save writes messages with CR LF line ends, as text files on Windows have them, and an
-  // open reads a message's first bytes only.
-  for (std::string& message : opened.messages)
-    message = ToTextMode(message).substr(0, kTextFileLimit);
+  // The save writes messages with CR LF line ends, as text files on Windows have them; the
+  // open kept each as its file can hold it, so it comes back as written.
+  for (std::string& message : opened.messages) message = TextFileBytes(message);
 
   const std::string parent = FreshScratchFolder("saved");
   const SaveResult saved = SavePilot(parent);

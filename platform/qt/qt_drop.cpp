@@ -1,5 +1,6 @@
 #include "platform/qt/qt_drop.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -69,6 +70,7 @@ void AcceptFiles(QWidget* window, std::function<void(QPoint at, const QList<QUrl
 DroppedFile FileOf(const QString& path) {
   QString absolute = QFileInfo(path).absoluteFilePath();
   DroppedFile file;
+  file.shown = QDir::toNativeSeparators(absolute).toStdString();
   if (auto converted = qt_text::PathToCp932(absolute)) {
     file.path = *converted;
   } else {

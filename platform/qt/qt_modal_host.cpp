@@ -77,11 +77,15 @@ MbResult ShowBox(QWidget* owner, const QString& text, const QString& caption, Mb
   return pressed == QMessageBox::Yes ? MbResult::Yes : MbResult::No;
 }
 
+void ShowNaming(Window* owner, const QString& text, const QString& name, const QString& caption) {
+  ShowBox(TopLevelWidgetOf(owner), text + u'\n' + name, caption, MbButtons::Ok, MbIcon::None);
+}
+
 // One message per refused name, naming it as the file system shows it.
 void RefuseNames(Window* owner, const QStringList& names) {
   for (const QString& name : names) {
-    ShowBox(TopLevelWidgetOf(owner), qt_text::FromCp932(texts::T().badFileName) + u'\n' + name,
-            qt_text::FromCp932(texts::T().error), MbButtons::Ok, MbIcon::None);
+    ShowNaming(owner, qt_text::FromCp932(texts::T().badFileName), name,
+               qt_text::FromCp932(texts::T().error));
   }
 }
 
@@ -100,6 +104,15 @@ MbResult QtModalHost::MessageBox(Window* owner, const std::string& text, const s
     return buttons == MbButtons::Ok ? MbResult::Ok : MbResult::Cancel;
   return ShowBox(TopLevelWidgetOf(owner), qt_text::FromCp932(text), qt_text::FromCp932(caption),
                  buttons, icon);
+}
+
+MbResult QtModalHost::MessageNaming(Window* owner, const std::string& text,
+                                    const std::string& nativeName, const std::string& caption) {
+  if (end_request::Pending()) return MbResult::Ok;
+  ShowNaming(owner, qt_text::FromCp932(text),
+             QString::fromUtf8(nativeName.data(), qsizetype(nativeName.size())),
+             qt_text::FromCp932(caption));
+  return MbResult::Ok;
 }
 
 std::optional<OpenFileChoice> QtModalHost::OpenFiles(const OpenFileRequest& request) {

@@ -12,6 +12,8 @@ class QtModalHost : public ModalHost {
  public:
   MbResult MessageBox(Window* owner, const std::string& text, const std::string& caption,
                       MbButtons buttons, MbIcon icon) override;
+  MbResult MessageNaming(Window* owner, const std::string& text, const std::string& nativeName,
+                         const std::string& caption) override;
   // A chosen name without a code page 932 form is refused with a message naming it; the
   // other names are the choice.
   std::optional<OpenFileChoice> OpenFiles(const OpenFileRequest& request) override;

@@ -26,6 +26,7 @@ DroppedFile FileOf(const std::wstring& path) {
   const std::wstring absolute = Absolute(path);
   DroppedFile file;
   auto utf8 = wide_text::ToUtf8(absolute);
+  file.shown = utf8.value_or(std::string());
   auto converted = utf8 ? cp932::FromNativePath(*utf8) : std::nullopt;
   if (converted) {
     file.path = *converted;

@@ -139,17 +139,57 @@ TEST_F(DesktopHabits, FilesOfTheWrongKindAreRefusedWithAMessage) {
   for (const auto& message : modal.messages) EXPECT_EQ(message.icon, MbIcon::None);
 }
 
-// As in the add command, a refused file uses up no slot: the next one takes its place.
-TEST_F(DesktopHabits, ADroppedNameWithoutACodePage932FormIsRefusedAlone) {
-  QImage image(8, 8, QImage::Format_ARGB32);
-  image.fill(0xFFFF0000);
-  ASSERT_TRUE(image.save(QString::fromStdString(folder / "café.png"), "PNG"));
+// As in the add dialog, a name without a code page 932 form is refused by that reason and named
+// as the system shows it (its folder, when the folder is what has no such form), before any
+// kind is read from it; it uses up no slot: the next file takes its place.
+TEST_F(DesktopHabits, ADroppedNameWithoutACodePage932FormIsRefusedAloneAsTheAddDialogDoes) {
+  ASSERT_EQ(mkdir((folder / "한").c_str(), 0755), 0);
   MakePicture("a.png", 8, 8, 0xFF00FF00);
-  Drop(ids::kPictureList, 10, {"café.png", "a.png"});
+  MakeClip("a.ogg");
+  struct Case {
+    int list;
+    std::string dropped;  // in the test folder
+    std::string named;
+    std::string fills;
+  };
+  const Case cases[] = {
+      {ids::kPictureList, "café.png", "café.png", "a.png"},
+      {ids::kPictureList, "\U0001F600.png", "\U0001F600.png",
+       "a.png"},  // was ".png", "not a picture"
+      {ids::kPictureList, "emoji_\U0001F600.png", "emoji_\U0001F600.png", "a.png"},
+      {ids::kSoundList, "\U0001F600.ogg", "\U0001F600.ogg", "a.ogg"},
+      {ids::kSoundList, "한.txt", "한.txt", "a.ogg"},  // no kind is read from it
+      {ids::kPictureList, "한/b.png", folder / "한", "a.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dropped);
+    fixtures::WriteFile(folder / c.dropped, "x");
+    modal.messages.clear();
+    Drop(c.list, 10, {c.dropped, c.fills});
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(MessageText(0), "ファイル名に使えない文字が含まれています");
+    EXPECT_EQ(Utf8(modal.messages[0].caption), "エラー");
+    EXPECT_EQ(modal.messages[0].named, c.named);
+    auto nameAt = [&](int slot) {
+      return c.list == ids::kPictureList ? editor.pictures[slot].fileName
+                                         : editor.sounds[slot].fileName;
+    };
+    EXPECT_EQ(nameAt(10), c.fills);
+    EXPECT_EQ(nameAt(11), "");
+  }
+  // Away from the lists too: the name is what is wrong, not the kind of file.
+  modal.messages.clear();
+  Drop(0, -1, {"한"});
   ASSERT_EQ(modal.messages.size(), 1u);
-  EXPECT_EQ(MessageText(0), "ファイル名に使えない文字が含まれています\ncaf.png");
-  EXPECT_EQ(editor.pictures[10].fileName, "a.png");
-  EXPECT_EQ(editor.pictures[11].fileName, "");
+  EXPECT_EQ(MessageText(0), "ファイル名に使えない文字が含まれています");
+  EXPECT_EQ(modal.messages[0].named, "한");
+  modal.messages.clear();
+  Drop(0, -1, {"한", "a.png"});
+  ASSERT_EQ(modal.messages.size(), 2u);
+  EXPECT_EQ(modal.messages[0].named, "한");
+  EXPECT_EQ(MessageText(1),
+            "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" +
+                folder / "a.png");
 }
 
 TEST_F(DesktopHabits, APilotFolderDroppedOnTheWindowOpensAsTheOpenCommandDoes) {
@@ -384,7 +424,8 @@ TEST_F(CommandLine, APathThatNamesNoPilotIsReported) {
 
 // A folder "x\y" (unpacked from a Windows archive) beside a folder "x" holding "y": no code
 // page 932 path names the first, whose backslash would separate folders; naming it at start
-// is refused with the message of a path that names no pilot, never opening the second.
+// is refused as the open dialog refuses it, by the name that cannot be held, never opening the
+// second.
 TEST_F(CommandLine, APathWithABackslashInANameIsRefusedNotReadAsAnother) {
   ASSERT_EQ(mkdir((folder / "x").c_str(), 0755), 0);
   MakePilotFolder("x/y", "Other");
@@ -393,8 +434,8 @@ TEST_F(CommandLine, APathWithABackslashInANameIsRefusedNotReadAsAnother) {
     modal.messages.clear();
     EXPECT_EQ(RunWith(path), 0);
     ASSERT_EQ(modal.messages.size(), 2u) << path;
-    EXPECT_EQ(MessageText(0),
-              "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" + path);
+    EXPECT_EQ(MessageText(0), "ファイル名に使えない文字が含まれています");
+    EXPECT_EQ(modal.messages[0].named, path == folder / "x\\y" ? "x\\y" : folder / "x\\y");
     EXPECT_EQ(editor.pilot.name, "") << path;
   }
 }
@@ -407,9 +448,9 @@ TEST_F(DesktopHabits, ADroppedPilotWithABackslashInANameIsRefusedNotReadAsAnothe
     modal.messages.clear();
     Drop(0, -1, {name});
     ASSERT_EQ(modal.messages.size(), 1u) << name;
-    EXPECT_EQ(MessageText(0),
-              "パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません\n" +
-                  folder / name);
+    EXPECT_EQ(MessageText(0), "ファイル名に使えない文字が含まれています");
+    // The name that cannot be held, as the system shows it; its folder when that is the one.
+    EXPECT_EQ(modal.messages[0].named, std::string(name) == "x\\y" ? "x\\y" : folder / "x\\y");
     EXPECT_EQ(editor.pilot.name, "") << name;
   }
 }

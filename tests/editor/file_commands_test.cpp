@@ -56,6 +56,39 @@ TEST_F(FileCommands, SaveAndOpenRoundTrip) {
   EXPECT_EQ(editor.pilotNameBuffer, Cp(saved) + "\\pilot.spt");
 }
 
+// Showing a message's animation (its box reads the text back) changes nothing a save writes:
+// the open already held each message as its file can hold it.
+TEST_F(FileCommands, AMessageSavesTheSameWhetherItsAnimationWasShownOrNot) {
+  const std::string pilotFolder = folder / "in";
+  ASSERT_EQ(mkdir(pilotFolder.c_str(), 0755), 0);
+  fixtures::WriteFile(pilotFolder + "/pilot.spt", "Animation(3)#1;Animation(4)#1;");
+  fixtures::WriteFile(pilotFolder + "/pilot.txt", "M");
+  fixtures::WriteFile(pilotFolder + "/3.txt", std::string(254, 'a') + "\x82\xA0zz");
+  fixtures::WriteFile(pilotFolder + "/4.txt", std::string(100, 'b') + "\n" + std::string(154, 'c'));
+  auto saveInto = [&](const std::string& parent) {
+    ASSERT_EQ(mkdir((folder / parent).c_str(), 0755), 0);
+    modal.folderAnswers.push_back(folder / parent);
+    ChooseMenuItem(*dialog, ids::kMenuSave);
+    EXPECT_TRUE(modal.messages.empty()) << Utf8(modal.messages[0].text);
+  };
+  modal.openAnswers.push_back(OpenFileChoice{Cp(pilotFolder), {"pilot.spt"}});
+  ChooseMenuItem(*dialog, ids::kMenuOpen);
+  saveInto("unshown");
+  SelectListLine(*dialog, ids::kAnimationList, 3);
+  SelectListLine(*dialog, ids::kAnimationList, 4);
+  SelectListLine(*dialog, ids::kAnimationList, 0);
+  saveInto("shown");
+  for (const char* file : {"/M/3.txt", "/M/4.txt"}) {
+    SCOPED_TRACE(file);
+    const std::string unshown = fixtures::ReadFile(folder / "unshown" + file);
+    EXPECT_EQ(fixtures::ReadFile(folder / "shown" + file), unshown);
+    EXPECT_LE(unshown.size(), 255u);
+  }
+  EXPECT_EQ(fixtures::ReadFile(folder / "shown/M/3.txt"), std::string(254, 'a'));
+  EXPECT_EQ(fixtures::ReadFile(folder / "shown/M/4.txt"),
+            std::string(100, 'b') + "\r\n" + std::string(153, 'c'));
+}
+
 TEST_F(FileCommands, SaveWithoutANameAsksForOneAndShowsNoPicker) {
   ChooseMenuItem(*dialog, ids::kMenuSave);
   ASSERT_EQ(modal.messages.size(), 1u);

@@ -76,15 +76,21 @@ TEST_F(Slots, NamesTheScriptCannotCarryAreRefusedAloneAndTheOthersFillTheSlotsIn
   AddPictures(9, {std::string(252, 'n')});  // "pic/" + name would pass 255 bytes
   EXPECT_EQ(modal.messages.size(), 1u);
 
-  // Names Windows cannot store: a backslash would even lead outside the chosen folder.
-  for (const char* bad :
-       {"..\\x.png", "a\\b.png", "a\nb.png", "CON.png", "lpt3", "x.png.", "x.png ", "a:b.png",
-        "a|b.png", "a<b.png", "a?b.png", "a*b.png", "a\"b.png"}) {
+  // Names Windows cannot store: a backslash would even lead outside the chosen folder. Each
+  // message says which rule the name breaks.
+  const std::string character = "ファイル名に使えない文字が含まれています";
+  const std::string device = "Windowsの予約されたデバイス名はファイル名に使えません";
+  const std::pair<const char*, std::string> refused[] = {
+      {"..\\x.png", character}, {"a\\b.png", character}, {"a\nb.png", character},
+      {"x.png.", character},    {"x.png ", character},   {"a:b.png", character},
+      {"a|b.png", character},   {"a<b.png", character},  {"a?b.png", character},
+      {"a*b.png", character},   {"a\"b.png", character}, {"CON.png", device},
+      {"lpt3", device},         {"conout$.png", device}, {"Aux .ogg", device}};
+  for (const auto& [bad, reason] : refused) {
     modal.messages.clear();
     AddPictures(10, {bad});
     ASSERT_EQ(modal.messages.size(), 1u) << bad;
-    EXPECT_EQ(Utf8(modal.messages[0].text),
-              std::string("ファイル名に使えない文字が含まれています\n") + bad);
+    EXPECT_EQ(Utf8(modal.messages[0].text), reason + "\n" + bad);
     EXPECT_EQ(editor.pictures[10].fileName, "") << bad;
     EXPECT_EQ(editor.pictures[10].fileData, nullptr) << bad;
   }

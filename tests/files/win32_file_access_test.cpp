@@ -86,23 +86,32 @@ TEST_F(Win32Files, WriteRenameOverAndReadBackJapaneseNames) {
   EXPECT_TRUE(ops.RemoveFile(folder_, name, nullptr));  // gone counts as removed
 }
 
-// Only files on a disk are read: a folder and a device named as a file are refused (NUL is
-// there in every process; CON only in one with a console).
+// Only files on a disk are read: a folder and a pipe named as a file are refused, and a device
+// name is never opened at all (NUL is there in every process; CONIN$ would take the console's
+// input, COM1 may wait).
 TEST_F(Win32Files, OnlyRegularFilesAreRead) {
   ASSERT_TRUE(::CreateDirectoryW((wide_ + L"\\sub").c_str(), nullptr));
+  HANDLE pipe = ::CreateNamedPipeW(L"\\\\.\\pipe\\pilot-files-test", PIPE_ACCESS_DUPLEX,
+                                   PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   struct Case {
     std::string path;
     const char* failure;
   } cases[] = {
       {Path("sub"), "is a directory"},
-      {"NUL", "not a regular file"},
-      {Path("NUL"), "not a regular file"},
+      {"\\\\.\\pipe\\pilot-files-test", "not a regular file"},
+      {"NUL", "a Windows device name"},
+      {Path("NUL"), "a Windows device name"},
+      {Path("aux.png"), "a Windows device name"},
+      {Path("conin$"), "a Windows device name"},
+      {Path("COM1.ogg"), "a Windows device name"},
   };
   for (const Case& c : cases) {
     FileHandle file;
     EXPECT_FALSE(file.OpenRead(c.path)) << c.path;
     EXPECT_EQ(file.Failure(), c.failure) << c.path;
   }
+  ::CloseHandle(pipe);
   EXPECT_EQ(KindAtPath(Path("sub")), EntryKind::Folder);
   EXPECT_EQ(KindAtPath("NUL"), EntryKind::Other);
   EXPECT_EQ(KindAtPath(Path("none")), EntryKind::Missing);

@@ -19,6 +19,8 @@
 #include "files/folder_ops.h"
 #include "files/path.h"
 #include "pilot/script_writer.h"
+#include "pilot/text_file.h"
+#include "platform/cp932.h"
 #include "resources/texts.h"
 #include "tests/pilot/pilot_test.h"
 
@@ -278,8 +280,18 @@ TEST_F(PilotFolderTest, PortableNameRule) {
 TEST_F(PilotFolderTest, SlotNamesTheSystemCannotStoreRefuseTheSaveBeforeWriting) {
   pilot().name = "N";
   SetSlot(editor().pictures[0], "fine.png", "x");
-  for (std::string name : std::vector<std::string>{"..\\..\\x.png", "a\nb.png", "CON.png", "x.ogg.",
-                                                   "a:b.ogg", kLongerThanAFolderEntry}) {
+  // Each message says which rule the name breaks.
+  const texts::Texts& t = texts::T();
+  const std::pair<std::string, std::string> refused[] = {{"..\\..\\x.png", t.badFileName},
+                                                         {"a\nb.png", t.badFileName},
+                                                         {"x.ogg.", t.badFileName},
+                                                         {"a:b.ogg", t.badFileName},
+                                                         {kLongerThanAFolderEntry, t.badFileName},
+                                                         {"CON.png", t.deviceFileName},
+                                                         {"conin$", t.deviceFileName},
+                                                         {"ok\xFF.ogg", t.undefinedBytesName},
+                                                         {"\x82\x7F.ogg", t.undefinedBytesName}};
+  for (const auto& [name, reason] : refused) {
     SCOPED_TRACE(name);
     SetSlot(editor().sounds[3], name, "y");
     SaveResult result = SavePilot(dir.path());
@@ -288,7 +300,7 @@ TEST_F(PilotFolderTest, SlotNamesTheSystemCannotStoreRefuseTheSaveBeforeWriting)
     modal.messages.clear();
     ReportSaveResult(result, nullptr);
     ASSERT_EQ(modal.messages.size(), 1u);
-    EXPECT_EQ(modal.messages[0].text, texts::T().badFileName + "\n" + name);
+    EXPECT_EQ(modal.messages[0].text, reason + "\n" + name);
     EXPECT_EQ(modal.messages[0].caption, texts::T().error);
   }
 }
@@ -402,6 +414,70 @@ TEST_F(PilotFolderTest, AReparsePointInPlaceOfAPilotsFolderRefusesTheSave) {
     EXPECT_EQ(result.reasons, Names{kLinkReason});
     EXPECT_EQ(fixtures::Tree(dir.path()), before);
   }
+}
+
+// Names are compared as the system stores them (converted, so that each character has one
+// spelling) and folded as NTFS folds them (every letter with a case): such twins are one file,
+// refused when their bytes differ, before anything is written.
+TEST_F(PilotFolderTest, TwoSpellingsOrCasesOfOneCharacterAreOneName) {
+  struct Pair {
+    const char* why;
+    std::string first, second;
+  };
+  const Pair oneName[] = {
+      {"two spellings of U+2252", "\x81\xE0.png", "\x87\x90.png"},
+      {"three spellings of U+2235", "\xFA\x5B.png", "\x87\x9A.png"},
+      {"spellings of Roman numeral one", "\x87\x54.png", "\xFA\x4A.png"},
+      {"full-width letters", L("Ａ.png"), L("ａ.png")},
+      {"Greek", L("Α.png"), L("α.png")},
+      {"Greek omega", L("Ω.png"), L("ω.png")},
+      {"Cyrillic", L("Я.png"), L("я.png")},
+      {"Cyrillic io", L("Ё.png"), L("ё.png")},
+      {"Roman numerals", L("Ⅹ.png"), L("ⅹ.png")},
+      {"mixed", L("aＢγ.PNG"), L("AｂΓ.png")},
+  };
+  // Each case saves into a folder of its own (Windows removes no folder that is current).
+  int saves = 0;
+  for (const Pair& p : oneName) {
+    SCOPED_TRACE(p.why);
+    pilot().name = "T" + std::to_string(saves++);
+    SetSlot(editor().pictures[1], p.first, "one picture");
+    SetSlot(editor().pictures[2], p.second, "another picture");
+    SaveResult result = SavePilot(dir.path());
+    EXPECT_EQ(result.refusal, SaveResult::Refusal::SameNameDiffers);
+    EXPECT_EQ(result.refusedName, p.second);
+    EXPECT_FALSE(fixtures::Exists(Folder(pilot().name))) << "written before the refusal";
+    // The same bytes under both: one file, which both script lines read.
+    SetSlot(editor().pictures[2], p.second, "one picture");
+    ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+    EXPECT_EQ(fixtures::ListFolder(Folder(pilot().name) + "/pic").size(), 1u);
+  }
+  // What NTFS keeps apart stays apart: a full-width letter and its ASCII one, half-width and
+  // full-width kana, a trail byte that looks like a letter, ANGSTROM SIGN.
+  const Pair twoNames[] = {
+      {"full-width and ASCII", L("Ａ.png"), "a.png"},
+      {"half-width and full-width kana", L("ｱ.png"), L("ア.png")},
+      {"trail bytes 0x41 and 0x61", L("ア.png"), L("ヂ.png")},
+      {"ANGSTROM SIGN and A", "\x81\xF0.png", "A.png"},
+  };
+  for (const Pair& p : twoNames) {
+    SCOPED_TRACE(p.why);
+    pilot().name = "T" + std::to_string(saves++);
+    SetSlot(editor().pictures[1], p.first, "one picture");
+    SetSlot(editor().pictures[2], p.second, "another picture");
+    ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+    EXPECT_EQ(fixtures::ListFolder(Folder(pilot().name) + "/pic").size(), 2u);
+  }
+  // A twin of another case already in the folder is replaced, as on a Windows disk.
+  pilot().name = "Twins";
+  editor().pictures[1].Clear();
+  SetSlot(editor().pictures[2], L("ａΩ.png"), "new");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const std::string pic = Folder("Twins") + "/pic/";
+  std::filesystem::rename(FsPath(pic + "ａΩ.png"), FsPath(pic + "Ａω.png"));
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  EXPECT_EQ(fixtures::ListFolder(pic), Names{"ａΩ.png"});
+  EXPECT_EQ(fixtures::ReadFile(pic + "ａΩ.png"), "new");
 }
 
 TEST_F(PilotFolderTest, FilesThatCannotBeReplacedAreReportedAndNothingChanges) {
@@ -757,6 +833,67 @@ TEST_F(PilotFolderTest, OpenReadsScriptNameAndMessagesFromTheScriptsFolder) {
   result = OpenPilot(dir / "nowhere/pilot.spt");
   EXPECT_FALSE(result.scriptRead);
   EXPECT_EQ(Cwd(), p);  // nothing read from the wrong folder
+}
+
+// One rule for a message file, wherever the text came from: at most 255 bytes written, never
+// ending inside a character, and what an open reads the save writes back unchanged.
+TEST_F(PilotFolderTest, MessageFilesFollowOneRuleFromTheOpenToTheSave) {
+  const std::string a = "\x82\xA0";  // "あ"
+  struct Case {
+    const char* why;
+    std::string file;     // n.txt as found (made elsewhere)
+    std::string message;  // what the open holds
+  };
+  const Case cases[] = {
+      {"255 bytes with a bare LF: its CR would make 256",
+       std::string(100, 'a') + "\n" + std::string(154, 'b'),
+       std::string(100, 'a') + "\n" + std::string(153, 'b')},
+      {"a lead byte at byte 255", std::string(254, 'a') + a + "zz", std::string(254, 'a')},
+      {"a character ending at byte 255", std::string(253, 'a') + a + "z",
+       std::string(253, 'a') + a},
+      {"a CR LF ending at byte 255", std::string(253, 'a') + "\r\n",
+       std::string(253, 'a') + "\r\n"},
+      {"a bare LF at byte 255", std::string(254, 'a') + "\n", std::string(254, 'a')},
+      {"a trail byte 0x0A cannot take the CR", std::string(252, 'a') + "\x82\n",
+       std::string(252, 'a') + "\x82\n"},
+      {"a zero byte ends the text", std::string("ab\0cd", 5), "ab"},
+  };
+  // Each case in a folder of its own (Windows removes no folder that is current).
+  int folders = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string name = "M" + std::to_string(folders++);
+    const std::string p = Folder(name);
+    std::filesystem::create_directories(p);
+    fixtures::WriteFile(p + "/pilot.spt", "Animation(0)#1;");
+    fixtures::WriteFile(p + "/pilot.txt", name);
+    fixtures::WriteFile(p + "/4.txt", c.file);
+    ASSERT_TRUE(OpenPilot(p + "/pilot.spt").scriptRead);
+    EXPECT_EQ(pilot().messages[4], c.message);
+    std::string previous;
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+      const std::string saved = fixtures::ReadFile(p + "/4.txt");
+      EXPECT_LE(saved.size(), kTextFileLimit);
+      EXPECT_EQ(saved, ToTextMode(c.message));
+      EXPECT_EQ(cp932::CutToBytes(saved, saved.size()), saved) << "ends in a lone lead byte";
+      if (round == 1) {
+        EXPECT_EQ(saved, previous) << "an open and a save changed the file";
+      }
+      previous = saved;
+      ASSERT_TRUE(OpenPilot(p + "/pilot.spt").scriptRead);
+    }
+  }
+  // A text held some other way (a recovery copy, a box) is saved by the same rule.
+  pilot().messages[4] = std::string(254, 'm') + a;
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  EXPECT_EQ(fixtures::ReadFile(Folder(pilot().name) + "/4.txt"), std::string(254, 'm'));
+  // A text from anywhere else (a box, a recovery copy) is held by the same rule.
+  EXPECT_EQ(FitTextFile(std::string(300, 'm')), std::string(255, 'm'));
+  EXPECT_EQ(FitTextFile(std::string(253, 'm') + "\r\n"), std::string(253, 'm') + "\r\n");
+  EXPECT_EQ(FitTextFile(std::string(254, 'm') + "\r\n"), std::string(254, 'm'));
+  EXPECT_EQ(FitTextFile(std::string(128, '\n')), std::string(127, '\n'));
+  EXPECT_EQ(TextFileBytes(std::string(128, '\n')).size(), 254u);
 }
 
 TEST_F(PilotFolderTest, ShiftJisNamesSurviveARoundTripThroughRealFiles) {

@@ -254,6 +254,24 @@ TEST_F(OpenFilesTest, NameWithoutCodePage932FormIsRefusedAloneWithAMessageNaming
   EXPECT_EQ(refusal, qt_text::FromCp932(texts::T().badFileName) + QStringLiteral("\n한.png"));
 }
 
+// A drop's refusal names the file as the dialog's refusal above does.
+TEST(QtModalHost, AMessageNamingAFileShowsTheNameAsTheSystemShowsIt) {
+  QtModalHost host;
+  QString text, caption;
+  WhenModalOpens([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    caption = box->windowTitle();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(host.MessageNaming(nullptr, texts::T().badFileName,
+                               "/p/\xED\x95\x9C\xF0\x9F\x98\x80.png", texts::T().error),
+            MbResult::Ok);
+  EXPECT_EQ(text, qt_text::FromCp932(texts::T().badFileName) + QStringLiteral("\n/p/한😀.png"));
+  EXPECT_EQ(caption, qt_text::FromCp932(texts::T().error));
+}
+
 TEST_F(OpenFilesTest, DialogSpeaksJapaneseOnceQtsTranslationIsInstalled) {
   ASSERT_TRUE(InstallJapaneseQtTranslation());
   QStringList labels, buttons;

@@ -240,6 +240,8 @@ TEST_F(Win32DialogTest, DropArrivesWithTheControlAndTheLineUnderIt) {
     EXPECT_TRUE(drops[0].files[0].usable);
     EXPECT_FALSE(drops[0].files[1].usable);  // 한 has no code page 932 form
     EXPECT_EQ(drops[0].files[1].path, "C:/p/.png");
+    // What a message names it by: the path as the system shows it.
+    EXPECT_EQ(drops[0].files[1].shown, "C:\\p\\\xED\x95\x9C.png");
   }
 }
 

@@ -108,6 +108,22 @@ TEST(Win32ModalHost, MessageBoxShowsTheTextAndIconAndReturnsThePressedButton) {
   }
 }
 
+// A name code page 932 cannot hold reaches the box as the system shows it, after the text.
+TEST(Win32ModalHost, AMessageNamingAFileShowsTheNameAsTheSystemShowsIt) {
+  SKIP_WITHOUT_WINDOWS();
+  Win32ModalHost host;
+  Answerer answerer(IDOK);
+  MbResult result =
+      host.MessageNaming(nullptr, cp932::Literal("名前"), "C:\\p\\\xED\x95\x9C\xF0\x9F\x98\x80.png",
+                         cp932::Literal("エラー"));
+  const auto& seen = answerer.Wait();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(result, MbResult::Ok);
+  EXPECT_EQ(seen->caption, L"\u30a8\u30e9\u30fc");
+  EXPECT_EQ(seen->text, L"\u540d\u524d\nC:\\p\\\ud55c\U0001F600.png");
+  EXPECT_FALSE(seen->icon);
+}
+
 TEST(Win32ModalHost, StyleMapsButtonsAndIcons) {
   struct Case {
     MbButtons buttons;

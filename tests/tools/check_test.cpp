@@ -97,6 +97,22 @@ const Case kCases[] = {
        ASSERT_TRUE(fixtures::MakePicture(p + "/other/a.png", 4, 4, 1));
      },
      true, 2, 1, 7, "a.png"},
+    // two spellings of one character (0x81E0 and 0x8790) and two cases of a full-width letter:
+    // one file on Windows, and the spellings one file everywhere
+    {"same-name-differs", "LoadPic(0,\tpic/\x81\xE0.png);\r\nLoadPic(6,\tother/\x87\x90.png);\r\n",
+     [](const std::string& p) {
+       fs::create_directories(p + "/other");
+       ASSERT_TRUE(fixtures::MakePicture(p + "/pic/≒.png", 4, 4, 1));
+       ASSERT_TRUE(fixtures::MakePicture(p + "/other/≒.png", 4, 4, 2));
+     },
+     true, 2, 1, 6, "≒.png"},
+    {"same-name-differs", "LoadPic(0,\tpic/\x82\x60.png);\r\nLoadPic(6,\tother/\x82\x81.png);\r\n",
+     [](const std::string& p) {
+       fs::create_directories(p + "/other");
+       ASSERT_TRUE(fixtures::MakePicture(p + "/pic/Ａ.png", 4, 4, 1));
+       ASSERT_TRUE(fixtures::MakePicture(p + "/other/ａ.png", 4, 4, 2));
+     },
+     true, 2, 1, 6, "ａ.png"},
     {"outside-folder", "LoadPic(0,\tpic/a.png);\r\nLoadPic(8,\t../out.png);\r\n",
      [](const std::string& p) { ASSERT_TRUE(fixtures::MakePicture(p + "/../out.png", 4, 4, 2)); },
      false, 2, 1, 8, "../out.png"},
@@ -158,6 +174,49 @@ TEST_F(Check, EachKindIsFoundWithItsPlace) {
     EXPECT_EQ(Str(problem, "file"), c.file ? c.file : "");
     EXPECT_FALSE(Str(problem, "text").empty());
   }
+}
+
+// Names that no system reads as a file are told as what they are, on every system, before any
+// lookup: a Windows device name (which Windows would open as the device, outside the pilot),
+// and bytes that code page 932 does not define (which name no file at all).
+TEST_F(Check, DeviceNamesAndUndefinedBytesAreToldAsSuch) {
+  const std::string device = "Windowsの予約されたデバイス名はファイル名に使えません: ";
+  const std::string undefined =
+      "ファイル名にシフトJIS(コードページ932)で定義されていないバイトが含まれています";
+  struct Named {
+    std::string path;  // in the script
+    std::string text;
+  };
+  const Named cases[] = {
+      {"pic/aux.png", device + "pic/aux.png"},
+      {"pic/NUL", device + "pic/NUL"},
+      {"ogg\\COM1.ogg", device + "ogg\\COM1.ogg"},
+      {"pic/CONIN$", device + "pic/CONIN$"},
+      {"pic/conout$.png", device + "pic/conout$.png"},
+      {"pic/ok\xFF.png", undefined + " (0xFF): pic/ok\uFFFD.png"},
+      {"pic/\xEF\x41.png", undefined + " (0xEF 0x41): pic/\uFFFD.png"},
+  };
+  for (const Named& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove_all(dir / "p");
+    const std::string p = MakePilot("LoadPic(0,\tpic/a.png);\r\nLoadPic(5,\t" + c.path + ");\r\n");
+    ToolRun run = RunTool("check --json " + Quote(p + "/pilot.spt"));
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    Json problems = Problems(run);
+    ASSERT_EQ(problems.size(), 1) << run.out;
+    EXPECT_EQ(Str(problems[0], "kind"), "name-not-portable");
+    EXPECT_EQ(Str(problems[0], "text"), c.text);
+    EXPECT_EQ(Int(problems[0], "line"), 2);
+  }
+#ifndef _WIN32
+  // A file of that name on a system that has one is told once, by the same rule.
+  fs::remove_all(dir / "p");
+  const std::string p = MakePilot("LoadPic(0,\tpic/a.png);\r\nLoadPic(5,\tpic/Con.png);\r\n");
+  ASSERT_TRUE(fixtures::MakePicture(p + "/pic/Con.png", 4, 4));
+  Json problems = Problems(RunTool("check --json " + Quote(p + "/pilot.spt")));
+  ASSERT_EQ(problems.size(), 1);
+  EXPECT_EQ(Str(problems[0], "text"), device + "pic/Con.png");
+#endif
 }
 
 // Pilots are made on Windows: a path that differs from the file's name only in letter case is

@@ -55,12 +55,15 @@ int ShowBox(HWND owner, const std::wstring& text, const std::wstring& caption, M
   return ::MessageBoxW(owner, text.c_str(), caption.c_str(), MessageBoxStyle(buttons, icon));
 }
 
+void ShowNaming(HWND owner, const std::wstring& text, const std::wstring& name,
+                const std::wstring& caption) {
+  ShowBox(owner, text + L'\n' + name, caption, MbButtons::Ok, MbIcon::None);
+}
+
 // One message per refused name, naming it as the file system shows it.
 void RefuseNames(HWND owner, const std::vector<std::wstring>& names) {
-  for (const std::wstring& name : names) {
-    ShowBox(owner, Shown(texts::T().badFileName) + L'\n' + name, Shown(texts::T().error),
-            MbButtons::Ok, MbIcon::None);
-  }
+  for (const std::wstring& name : names)
+    ShowNaming(owner, Shown(texts::T().badFileName), name, Shown(texts::T().error));
 }
 
 std::optional<std::wstring> NativeFolder(const std::string& cp932Folder) {
@@ -212,6 +215,15 @@ MbResult Win32ModalHost::MessageBox(Window* owner, const std::string& text,
   // The watch's No, or a box taken down with its owner (0), is no answer of the user's.
   if (pressed == IDYES) return MbResult::Yes;
   return pressed == IDNO && !ending_() ? MbResult::No : MbResult::Cancel;
+}
+
+MbResult Win32ModalHost::MessageNaming(Window* owner, const std::string& text,
+                                       const std::string& nativeName, const std::string& caption) {
+  if (ending_()) return MbResult::Ok;
+  EndWatch watch(ending_, IDOK);
+  ShowNaming(OwnerOf(owner), Shown(text), wide_text::FromUtf8(nativeName).value_or(std::wstring()),
+             Shown(caption));
+  return MbResult::Ok;
 }
 
 std::optional<OpenFileChoice> Win32ModalHost::OpenFiles(const OpenFileRequest& request) {
