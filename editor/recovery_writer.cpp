@@ -22,10 +22,16 @@ RecoveryWriter::RecoveryWriter(std::unique_ptr<RecoveryFolder> folder)
     : folder_(std::move(folder)),
       path_(folder_->Path()),
       onDisk_(folder_->Info().has_value()),
-      worker_([this](std::stop_token stop) { Run(stop); }) {}
+      worker_([this] { Run(); }) {}
 
-RecoveryWriter::~RecoveryWriter() {
-  worker_.request_stop();
+RecoveryWriter::~RecoveryWriter() { Stop(); }
+
+void RecoveryWriter::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
 
@@ -79,8 +85,7 @@ void RecoveryWriter::Flush() {
 void RecoveryWriter::Close() {
   Drop();
   Flush();
-  worker_.request_stop();
-  if (worker_.joinable()) worker_.join();
+  Stop();
   folder_->RemoveFolder();
 }
 
@@ -103,11 +108,11 @@ std::optional<std::string> RecoveryWriter::TakeFailure() {
   return failure;
 }
 
-void RecoveryWriter::Run(std::stop_token stop) {
+void RecoveryWriter::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, stop, [this] { return removeWanted_ || pending_ || failed_; });
-    if (stop.stop_requested()) return;
+    changed_.wait(lock, [this] { return stopping_ || removeWanted_ || pending_ || failed_; });
+    if (stopping_) return;
     if (removeWanted_) {
       removeWanted_ = false;
       busy_ = true;
@@ -122,7 +127,8 @@ void RecoveryWriter::Run(std::stop_token stop) {
     if (!pending_) {
       // Only a failed write is left: it is tried again in a while, or sooner by what comes.
       if (std::chrono::steady_clock::now() < retryAt_) {
-        changed_.wait_until(lock, stop, retryAt_, [this] { return removeWanted_ || pending_; });
+        changed_.wait_until(lock, retryAt_,
+                            [this] { return stopping_ || removeWanted_ || pending_; });
         continue;
       }
       pending_ = std::move(failed_);
@@ -131,8 +137,8 @@ void RecoveryWriter::Run(std::stop_token stop) {
     }
     // Waits out the delay unless something else comes first.
     if (std::chrono::steady_clock::now() < due_) {
-      changed_.wait_until(lock, stop, due_, [this] {
-        return removeWanted_ || !pending_ || std::chrono::steady_clock::now() >= due_;
+      changed_.wait_until(lock, due_, [this] {
+        return stopping_ || removeWanted_ || !pending_ || std::chrono::steady_clock::now() >= due_;
       });
       continue;
     }

@@ -12,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -54,10 +53,15 @@ class RecoveryWriter {
   std::optional<std::string> TakeFailure();
 
  private:
-  void Run(std::stop_token stop);
+  void Run();
+  // Ends the worker after what it is writing.
+  void Stop();
 
   mutable std::mutex mutex_;
-  std::condition_variable_any changed_;
+  // A flag, never a wait on a stop token (see pilot/decode_pool.h: on Windows such a wait can
+  // leave the worker waiting forever, and the editor's end with it).
+  std::condition_variable changed_;
+  bool stopping_ = false;
   std::unique_ptr<RecoveryFolder> folder_;
   const std::string path_;
   std::chrono::milliseconds delay_ = kDelay;
@@ -76,5 +80,5 @@ class RecoveryWriter {
   bool onDisk_ = false;  // a copy is in the folder (or being written)
   bool busy_ = false;
   uint64_t writes_ = 0;
-  std::jthread worker_;  // last: it starts once everything above is made
+  std::thread worker_;  // last: it starts once everything above is made
 };

@@ -37,10 +37,15 @@ class DecodePool {
 
  private:
   void Post(std::function<void()> job);
-  void Work(std::stop_token stop);
+  void Work();
 
   std::mutex mutex_;
-  std::condition_variable_any queued_;
+  // A plain flag and condition variable, never a wait on a stop token: MinGW's libstdc++ has
+  // no futex, and there a stop callback ended while the stop request runs it waits on a
+  // semaphore whose wake can be lost, so now and then a worker never ended and the pool's
+  // end waited for it forever.
+  std::condition_variable queued_;
+  bool stopping_ = false;
   std::deque<std::function<void()>> queue_;
-  std::vector<std::jthread> threads_;
+  std::vector<std::thread> threads_;
 };

@@ -2,8 +2,12 @@
 // one-by-one read does: the same slots, texels and sound data, the same device calls, and the
 // same messages in the same order, on a pilot mixing good, missing and undecodable files.
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "files/current_folder.h"
 #include "graphics/direct_graphics.h"
@@ -180,6 +184,27 @@ TEST(DecodePoolTest, EveryTaskRunsBeforeThePoolIsGone) {
   }
   EXPECT_EQ(ran.load(), 200);
   for (int i = 0; i < 200; ++i) EXPECT_EQ(results[size_t(i)].get(), i);
+}
+
+// Ending a pool whose workers have just gone back to waiting always returns: a worker woken by
+// the end must never wait for a wake that has already come. Many ends, since a lost wake shows
+// only now and then; on a thread of its own, so that a hang fails here instead of holding the
+// whole run.
+TEST(DecodePoolTest, EndingAPoolAlwaysReturns) {
+  constexpr int kPools = 1000;
+  auto ended = std::make_shared<std::promise<void>>();
+  std::future<void> allEnded = ended->get_future();
+  std::thread([ended] {
+    for (int i = 0; i < kPools; ++i) {
+      DecodePool pool(4);
+      std::vector<std::future<int>> results;
+      for (int t = 0; t < 4; ++t) results.push_back(pool.Submit([t] { return t; }));
+      for (std::future<int>& result : results) result.get();
+    }
+    ended->set_value();
+  }).detach();  // left hanging if the end hangs: the process ends it
+  ASSERT_EQ(allEnded.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+      << "a pool's end has not returned";
 }
 
 }  // namespace
