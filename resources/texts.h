@@ -41,6 +41,12 @@ struct Texts {
   std::string sameNameDiffers;  // "同じ名前の異なるファイルがあります"
   std::string
       saveBusy;  // "このフォルダには別の保存が実行中です。しばらくしてからもう一度保存してください"
+  std::string saveFolderMoved;  // "保存先のフォルダが移動または削除されたため..."
+  std::string fileInUse;  // "他のプログラムが使用中のファイルがあるため..."
+  std::string saveUndone;  // "ファイルを置き換えられなかったため保存を取り消しました..."
+  std::string journalForeign;  // "このフォルダには別の場所で作られた保存の記録..."
+  std::string journalUnfinished;  // "前回の保存を完了できないため保存できませんでした"
+  std::string journalLeft;  // "このフォルダには完了していない保存があります..."
   std::string badFileName;       // "ファイル名に使えない文字が含まれています"
   std::string scriptUnreadable;  // "Pilotデータファイルを読み込めませんでした"
   // unsaved changes, drops

@@ -28,14 +28,20 @@ using Names = std::vector<std::string>;
 
 // The real file system, except that the k-th new file, rename or folder flush (counting from
 // 1) fails, or the process dies at the k-th new file or at the k-th change (a rename or a
-// removal) as if killed.
+// removal) as if killed. A rename that fails fails again when it is tried again, as over a
+// file another program holds, failTimes times (0: always); so does every rename of the file
+// named failRenameOf (held). A file named inUse cannot be replaced. No pause is waited.
 class FaultyFolderOps : public FolderOps {
  public:
   int failWriteAt = 0;
   int failRenameAt = 0;
+  int failTimes = 0;
+  std::string failRenameOf;
+  std::string inUse;
   int failSyncAt = 0;
   int dieAtWrite = 0;
   int dieAtChange = 0;
+  int pauses = 0;
   static constexpr int kDied = 3;  // the exit status of a process that died so
 
   bool WriteNewFile(const FolderHandle& folder, const std::string& name, const void* data,
@@ -48,7 +54,12 @@ class FaultyFolderOps : public FolderOps {
   bool Rename(const FolderHandle& folder, const std::string& from, const std::string& to,
               std::string* reason) override {
     if (++changes_ == dieAtChange) std::_Exit(kDied);
-    if (++renames_ == failRenameAt) return Injected(reason);
+    if (++renames_ == failRenameAt) failing_ = {from, to};
+    if (from == failRenameOf) return Injected(reason);
+    if (failing_ == std::pair{from, to} && (failTimes == 0 || failed_ < failTimes)) {
+      ++failed_;
+      return Injected(reason);
+    }
     return FolderOps::Rename(folder, from, to, reason);
   }
   bool RemoveFile(const FolderHandle& folder, const std::string& name,
@@ -60,6 +71,12 @@ class FaultyFolderOps : public FolderOps {
     if (++syncs_ == failSyncAt) return Injected(reason);
     return FolderOps::SyncFolder(folder, reason);
   }
+  bool CanReplace(const FolderHandle& folder, const std::string& name,
+                  std::string* reason) override {
+    if (name == inUse) return Injected(reason);
+    return FolderOps::CanReplace(folder, name, reason);
+  }
+  void PauseBeforeRetry() override { ++pauses; }
 
  private:
   static bool Injected(std::string* reason) {
@@ -70,7 +87,17 @@ class FaultyFolderOps : public FolderOps {
   int renames_ = 0;
   int syncs_ = 0;
   int changes_ = 0;
+  int failed_ = 0;
+  std::pair<std::string, std::string> failing_;
 };
+
+// The editor's open: it finishes a journal of the folder's own.
+OpenResult OpenAsTheEditor(const std::string& script, FolderOps* ops = nullptr) {
+  OpenOptions options;
+  options.finishJournal = true;
+  options.ops = ops;
+  return OpenPilot(script, nullptr, DecodePool::Shared(), SlotDecode::None, options);
+}
 
 #ifndef _WIN32
 // Another process that holds the save lock on a folder until it is let go or killed (a lock
@@ -374,102 +401,191 @@ TEST_F(PilotFolderTest, AFaultAtAnyFileLeavesTheEarlierSaveWhole) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
-// Past the journal, a step that fails is reported, and the next open finishes the save.
-TEST_F(PilotFolderTest, AFailedRenameOrFlushIsReportedAndFinishedByTheNextOpen) {
+// Past the journal, a rename that still fails after its retries undoes the save: every earlier
+// file is back, nothing is left behind. A failed flush after the renames leaves the journal,
+// and the next open finishes the save.
+TEST_F(PilotFolderTest, AFailedRenameUndoesTheSaveAndAFailedFlushIsFinishedByTheNextOpen) {
   FillPilot("new");
   ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
   const auto saved = fixtures::Tree(dir.path());
+  auto oldSave = [&] {
+    FillPilot("old");
+    EXPECT_TRUE(SavePilot(dir.path()).Succeeded());
+    FillPilot("new");
+    return fixtures::Tree(dir.path());
+  };
+  // Rename 1 is the journal's own: nothing is replaced. Every later one is a file's or its
+  // backup's, up to the last, after which the save succeeds.
+  int k = 1;
+  for (;; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_LT(k, 30);
+    const auto before = oldSave();
+    FaultyFolderOps ops;
+    ops.failRenameAt = k;
+    SaveResult result = SavePilot(dir.path(), ops);
+    if (result.Succeeded()) break;
+    ASSERT_EQ(result.unwritten.size(), 1u);
+    EXPECT_EQ(result.reasons, Names{"injected"});
+    EXPECT_EQ(result.undone, k > 1);
+    EXPECT_EQ(fixtures::Tree(dir.path()), before) << "the earlier save, and nothing else";
+    if (k == 1) continue;
+    EXPECT_EQ(ops.pauses, 20) << "tried again for about a second";
+    modal.messages.clear();
+    ReportSaveResult(result, nullptr);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text,
+              texts::T().saveUndone + "\n" + result.unwritten[0] + "\ninjected");
+  }
+  // 7 files, 6 of them replacing one (each a backup and a rename), 1 removal (2.txt)
+  EXPECT_EQ(k, 1 + 7 + 6 + 1 + 1);
+
   struct Case {
-    int failRenameAt, failSyncAt;
+    int failSyncAt;
     Names unwritten;
     bool journalStays;
   } cases[] = {
-      // rename 1 is the journal's own: nothing is replaced
-      {1, 0, {FileSet::kJournalName}, false},
-      {3, 0, {"face.png"}, true},
       // flushes 1-3 (root, pic, ogg) make the temporary files' names lasting, 4 the journal's
-      {0, 3, {"hit.ogg"}, false},
-      {0, 4, {FileSet::kJournalName}, false},
+      {3, {"hit.ogg"}, false},
+      {4, {FileSet::kJournalName}, false},
       // 5-7 follow the renames
-      {0, 7, {"hit.ogg"}, true},
+      {7, {"hit.ogg"}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.failRenameAt << "/" << c.failSyncAt);
-    FillPilot("old");
-    ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
-    const auto before = fixtures::Tree(dir.path());
-    FillPilot("new");
+    SCOPED_TRACE(c.failSyncAt);
+    const auto before = oldSave();
     FaultyFolderOps ops;
-    ops.failRenameAt = c.failRenameAt;
     ops.failSyncAt = c.failSyncAt;
     SaveResult result = SavePilot(dir.path(), ops);
     for (std::string& name : result.unwritten) name = FileNameFromPath(name);
     EXPECT_EQ(result.unwritten, c.unwritten);
+    EXPECT_FALSE(result.undone);
     EXPECT_EQ(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName), c.journalStays);
     if (!c.journalStays) {
       EXPECT_EQ(fixtures::Tree(dir.path()), before);
       continue;
     }
-    OpenPilot(Folder("K") + "/pilot.spt");
-    auto after = fixtures::Tree(dir.path());
-    for (const std::string& path : Leftovers()) after.erase(path);
-    EXPECT_EQ(after, saved);
+    OpenAsTheEditor(Folder("K") + "/pilot.spt");
+    EXPECT_EQ(fixtures::Tree(dir.path()), saved);
     EXPECT_EQ(pilot().messages[5], "five");
+  }
+}
+
+// Windows' short locks (a virus scanner's): a rename that fails a few times is tried again
+// and the save goes through.
+TEST_F(PilotFolderTest, ARenameThatFailsForAMomentIsTriedAgain) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  FillPilot("new");
+  FaultyFolderOps ops;
+  ops.failRenameAt = 3;
+  ops.failTimes = 5;
+  EXPECT_TRUE(SavePilot(dir.path(), ops).Succeeded());
+  EXPECT_EQ(ops.pauses, 5);
+  EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/face.png"), "face new+++");
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// A file another program holds is found before anything changes: the save is refused, naming
+// the file and the system's reason.
+TEST_F(PilotFolderTest, AHeldFileRefusesTheSaveBeforeAnythingChanges) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto before = fixtures::Tree(dir.path());
+  FillPilot("new");
+  for (const char* held : {"face.png", "2.txt"}) {  // replaced; removed
+    SCOPED_TRACE(held);
+    FaultyFolderOps ops;
+    ops.inUse = held;
+    SaveResult result = SavePilot(dir.path(), ops);
+    EXPECT_EQ(result.refusal, SaveResult::Refusal::InUse);
+    EXPECT_EQ(FileNameFromPath(result.refusedName), held);
+    EXPECT_EQ(fixtures::Tree(dir.path()), before);
+    modal.messages.clear();
+    ReportSaveResult(result, nullptr);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text,
+              texts::T().fileInUse + "\n" + result.refusedName + "\ninjected");
   }
 }
 
 #ifndef _WIN32  // processes forked and killed
 // A save killed at any rename or removal, then an open: the folder holds exactly the earlier
-// save or exactly the new one, and so does the pilot the open reads.
-TEST_F(PilotFolderTest, AKillAmongTheRenamesIsFinishedOrUndoneByTheNextOpen) {
+// save or exactly the new one, and so does the pilot the open reads. The same for a save that
+// meets a held file and undoes itself, killed at any step of its renames or of the undoing.
+TEST_F(PilotFolderTest, AKillAmongTheRenamesOrTheUndoingIsFinishedOrUndoneByTheNextOpen) {
   FillPilot("new");
   ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
   const auto saved = fixtures::Tree(dir.path());
+  // A kill before the journal leaves temporary files, which the next save removes.
   auto withoutLeftovers = [&] {
     auto tree = fixtures::Tree(dir.path());
     for (const std::string& path : Leftovers()) tree.erase(path);
     return tree;
   };
-  int olds = 0, news = 0;
-  for (int k = 1;; ++k) {
-    SCOPED_TRACE(k);
-    ASSERT_LT(k, 30);
-    FillPilot("old");
-    ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
-    const auto before = fixtures::Tree(dir.path());
-    FillPilot("new");
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      FaultyFolderOps ops;
-      ops.dieAtChange = k;
-      ::_exit(SavePilot(dir.path(), ops).Succeeded() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 0) break;  // k is past the last change
-    ASSERT_EQ(WEXITSTATUS(status), FaultyFolderOps::kDied);
+  struct Case {
+    const char* held;  // whose renames fail; nullptr: none
+    int olds, news;
+  } cases[] = {
+      // Killed at the journal's own rename: old. Then at 13 renames (6 backups, 7 files),
+      // one removal's backup, the removals of the 7 backups and of the journal: new.
+      {nullptr, 1, 22},
+      // face.png cannot go to its backup. Killed at the journal's rename: old; at base.png's
+      // backup and file, at the 21 tries of face.png, at the journal marked for undoing: the
+      // next open completes the save: new. Killed while undoing (base.png's backup back, the 7
+      // temporaries' removals, the journal's): the next open undoes the rest: old.
+      {"face.png", 1 + 1 + 7 + 1, 2 + 21 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held ? c.held : "nothing held");
+    int olds = 0, news = 0;
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE(k);
+      ASSERT_LT(k, 40);
+      FillPilot("old");
+      ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+      const auto before = fixtures::Tree(dir.path());
+      FillPilot("new");
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        FaultyFolderOps ops;
+        ops.dieAtChange = k;
+        if (c.held) ops.failRenameOf = c.held;
+        const SaveResult result = SavePilot(dir.path(), ops);
+        ::_exit(result.Succeeded() || result.undone ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      if (WEXITSTATUS(status) == 0) {  // k is past the last change
+        if (c.held) {
+          EXPECT_EQ(fixtures::Tree(dir.path()), before) << "undone";
+        } else {
+          EXPECT_EQ(fixtures::Tree(dir.path()), saved);
+        }
+        break;
+      }
+      ASSERT_EQ(WEXITSTATUS(status), FaultyFolderOps::kDied);
 
-    OpenPilot(Folder("K") + "/pilot.spt");
-    EXPECT_FALSE(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName));
-    const auto after = withoutLeftovers();
-    if (after == before) {
-      ++olds;
-      EXPECT_EQ(pilot().messages[0], "zero old");
-      EXPECT_EQ(pilot().messages[2], "two");
-    } else {
-      ++news;
-      EXPECT_EQ(after, saved);
-      EXPECT_EQ(pilot().messages[0], "zero new");
-      EXPECT_EQ(pilot().messages[2], "");
-      EXPECT_EQ(pilot().messages[5], "five");
+      OpenAsTheEditor(Folder("K") + "/pilot.spt");
+      EXPECT_FALSE(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName));
+      const auto after = withoutLeftovers();
+      if (after == before) {
+        ++olds;
+        EXPECT_EQ(pilot().messages[0], "zero old");
+        EXPECT_EQ(pilot().messages[2], "two");
+      } else {
+        ++news;
+        EXPECT_EQ(after, saved);
+        EXPECT_EQ(pilot().messages[0], "zero new");
+        EXPECT_EQ(pilot().messages[2], "");
+        EXPECT_EQ(pilot().messages[5], "five");
+      }
     }
+    EXPECT_EQ(olds, c.olds);
+    EXPECT_EQ(news, c.news);
   }
-  // Killed at the journal's own rename: old; at each of 7 renames, 8 removals (the messages
-  // without text) and the journal's removal: new.
-  EXPECT_EQ(olds, 1);
-  EXPECT_EQ(news, 16);
 }
 #endif
 
