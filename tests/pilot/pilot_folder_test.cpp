@@ -30,7 +30,8 @@ using Names = std::vector<std::string>;
 // 1) fails, or the process dies at the k-th new file or at the k-th change (a rename or a
 // removal) as if killed. A rename that fails fails again when it is tried again, as over a
 // file another program holds, failTimes times (0: always); so does every rename of the file
-// named failRenameOf (held). A file named inUse cannot be replaced. No pause is waited.
+// named failRenameOf (held). With failRemoves no file can be removed. A file named inUse
+// cannot be replaced. No pause is waited.
 class FaultyFolderOps : public FolderOps {
  public:
   int failWriteAt = 0;
@@ -39,6 +40,7 @@ class FaultyFolderOps : public FolderOps {
   std::string failRenameOf;
   std::string inUse;
   int failSyncAt = 0;
+  bool failRemoves = false;
   int dieAtWrite = 0;
   int dieAtChange = 0;
   int pauses = 0;
@@ -65,6 +67,7 @@ class FaultyFolderOps : public FolderOps {
   bool RemoveFile(const FolderHandle& folder, const std::string& name,
                   std::string* reason) override {
     if (++changes_ == dieAtChange) std::_Exit(kDied);
+    if (failRemoves) return Injected(reason);
     return FolderOps::RemoveFile(folder, name, reason);
   }
   bool SyncFolder(const FolderHandle& folder, std::string* reason) override {
@@ -589,6 +592,113 @@ TEST_F(PilotFolderTest, AKillAmongTheRenamesOrTheUndoingIsFinishedOrUndoneByTheN
 }
 #endif
 
+// A journal that the save left in folder K of dir, all its renames done (the flush after them
+// failed), so that finishing it removes the backups and the journal.
+void LeaveAJournal(const std::string& parent) {
+  FaultyFolderOps ops;
+  ops.failSyncAt = 7;
+  ASSERT_FALSE(SavePilot(parent, ops).Succeeded());
+  ASSERT_TRUE(fixtures::Exists(parent + "/K/" + FileSet::kJournalName));
+}
+
+// A journal acts only where it was written: in a copy of the folder (an archive unpacked
+// elsewhere) it is reported, with the way out, and never carried out, by an open or a save.
+TEST_F(PilotFolderTest, AJournalFromElsewhereIsReportedAndNeverCarriedOut) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  FillPilot("new");
+  LeaveAJournal(dir.path());
+  fixtures::TempDir other;
+  std::filesystem::copy(fixtures::FromUtf8(Folder("K")), fixtures::FromUtf8(other / "K"),
+                        std::filesystem::copy_options::recursive);
+  // A flat archive with a journal of the earlier kind that removes a file of the user's.
+  fixtures::WriteFile(other / "K/notes.txt", "mine");
+  const auto copied = fixtures::Tree(other.path());
+
+  OpenResult opened = OpenAsTheEditor(other / "K/pilot.spt");
+  EXPECT_TRUE(opened.scriptRead);
+  EXPECT_EQ(opened.journal, OpenResult::Journal::Foreign);
+  EXPECT_EQ(fixtures::Tree(other.path()), copied);
+  auto message = OpenJournalMessage(opened);
+  ASSERT_TRUE(message);
+  const std::string journal = JoinPath(opened.folder, FileSet::kJournalName);
+  EXPECT_EQ(message->text, texts::T().journalForeign + "\n" + journal);
+  EXPECT_EQ(message->caption, texts::T().error);
+
+  SaveResult saved = SavePilot(other.path());
+  EXPECT_EQ(saved.refusal, SaveResult::Refusal::JournalForeign);
+  EXPECT_EQ(fixtures::Tree(other.path()), copied);
+  modal.messages.clear();
+  ReportSaveResult(saved, nullptr);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].text,
+            texts::T().journalForeign + "\n" +
+                JoinPath(JoinPath(other.path(), "K"), FileSet::kJournalName));
+
+  fixtures::WriteFile(other / ("K/" + std::string(FileSet::kJournalName)),
+                      "pilot-save journal 1\nremove\t\tnotes.txt\t\nend\n");
+  EXPECT_EQ(OpenAsTheEditor(other / "K/pilot.spt").journal, OpenResult::Journal::Foreign);
+  EXPECT_EQ(fixtures::ReadFile(other / "K/notes.txt"), "mine");
+
+  // Where it was written, the same journal is finished.
+  opened = OpenAsTheEditor(Folder("K") + "/pilot.spt");
+  EXPECT_EQ(opened.journal, OpenResult::Journal::None);
+  EXPECT_FALSE(OpenJournalMessage(opened));
+  EXPECT_FALSE(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// The read-only tools' open never writes: it reports what it found, the folder's own journal or
+// one from elsewhere.
+TEST_F(PilotFolderTest, AnOpenThatDoesNotFinishJournalsOnlyReportsThem) {
+  FillPilot("new");
+  LeaveAJournal(dir.path());
+  const auto before = fixtures::Tree(dir.path());
+  OpenResult opened = OpenPilot(Folder("K") + "/pilot.spt");
+  EXPECT_EQ(opened.journal, OpenResult::Journal::Left);
+  EXPECT_TRUE(opened.journalOwn);
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
+  EXPECT_FALSE(OpenJournalMessage(opened));
+
+  fixtures::TempDir other;
+  std::filesystem::copy(fixtures::FromUtf8(Folder("K")), fixtures::FromUtf8(other / "K"),
+                        std::filesystem::copy_options::recursive);
+  opened = OpenPilot(other / "K/pilot.spt");
+  EXPECT_EQ(opened.journal, OpenResult::Journal::Left);
+  EXPECT_FALSE(opened.journalOwn);
+}
+
+// A journal of the folder's own that cannot be finished (read-only media) is never read as if
+// it were whole: the open says so, and a save is refused, naming the file and the reason.
+TEST_F(PilotFolderTest, AJournalThatCannotBeFinishedIsToldAndBlocksTheSave) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  FillPilot("new");
+  LeaveAJournal(dir.path());
+  const auto before = fixtures::Tree(dir.path());
+  FaultyFolderOps readOnly;
+  readOnly.failRemoves = true;
+
+  OpenResult opened = OpenAsTheEditor(Folder("K") + "/pilot.spt", &readOnly);
+  EXPECT_EQ(opened.journal, OpenResult::Journal::Unfinished);
+  EXPECT_EQ(opened.journalFile, "pic\\base.png");
+  EXPECT_EQ(opened.journalReason, "injected");
+  auto message = OpenJournalMessage(opened);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->text, texts::T().journalLeft + "\n" +
+                               JoinPath(opened.folder, FileSet::kJournalName) +
+                               "\npic\\base.png: injected");
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
+
+  SaveResult saved = SavePilot(dir.path(), readOnly);
+  EXPECT_EQ(saved.refusal, SaveResult::Refusal::JournalUnfinished);
+  modal.messages.clear();
+  ReportSaveResult(saved, nullptr);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].text, texts::T().journalUnfinished + "\npic\\base.png\ninjected");
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
+}
+
 TEST_F(PilotFolderTest, AFailedFirstSaveLeavesNoFolderBehind) {
   FillPilot("new");
   FaultyFolderOps ops;
@@ -648,6 +758,60 @@ TEST_F(PilotFolderTest, ASecondSaveWaitsForTheFirst) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/base.png"), "base new");
   EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"K"});
+}
+#endif
+
+#ifndef _WIN32  // processes forked and killed
+// A save that waited for the lock while its chosen folder was renamed is refused: the handle
+// it holds leads to the renamed folder, which the user did not choose.
+TEST_F(PilotFolderTest, ASaveWhoseFolderWasRenamedWhileItWaitedIsRefused) {
+  FillPilot("new");
+  const std::string chosen = dir / "chosen";
+  std::filesystem::create_directories(chosen);
+  LockHolder first(chosen);
+  ASSERT_TRUE(first.Holding());
+  SaveWait wait;
+  bool moved = false;
+  wait.whileWaiting = [&] {
+    if (moved) return;
+    moved = true;
+    std::filesystem::rename(chosen, dir / "renamed");
+    EXPECT_TRUE(first.Release());
+  };
+  SaveResult result = SavePilot(chosen, wait);
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(result.refusal, SaveResult::Refusal::FolderMoved);
+  EXPECT_EQ(result.refusedName, chosen);
+  EXPECT_TRUE(fixtures::ListFolder(dir / "renamed").empty());
+  modal.messages.clear();
+  ReportSaveResult(result, nullptr);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].text, texts::T().saveFolderMoved + "\n" + chosen);
+}
+
+// An open waits for a save of the folder (it holds the lock on the folder's parent), the
+// window painting meanwhile, rather than read between the save's renames; by default as long
+// as a save waits for another, the ten seconds the README names.
+TEST_F(PilotFolderTest, AnOpenWaitsForASaveOfTheFolder) {
+  EXPECT_EQ(OpenOptions{}.wait.limit, std::chrono::seconds(10));
+  EXPECT_EQ(SaveWait{}.limit, std::chrono::seconds(10));
+  FillPilot("new");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  editor().ClearPilot();
+  LockHolder save(dir.path());
+  ASSERT_TRUE(save.Holding());
+  OpenOptions options;
+  int painted = 0;
+  options.wait.whileWaiting = [&] {
+    if (++painted == 5) {
+      EXPECT_TRUE(save.Release());
+    }
+  };
+  EXPECT_TRUE(OpenPilot(Folder("K") + "/pilot.spt", nullptr, DecodePool::Shared(), SlotDecode::None,
+                        options)
+                  .scriptRead);
+  EXPECT_GE(painted, 5);
+  EXPECT_EQ(pilot().messages[0], "zero new");
 }
 #endif
 
