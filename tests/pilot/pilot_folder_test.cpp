@@ -766,27 +766,36 @@ TEST_F(PilotFolderTest, ASecondSaveWaitsForTheFirst) {
 // it holds leads to the renamed folder, which the user did not choose.
 TEST_F(PilotFolderTest, ASaveWhoseFolderWasRenamedWhileItWaitedIsRefused) {
   FillPilot("new");
-  const std::string chosen = dir / "chosen";
-  std::filesystem::create_directories(chosen);
-  LockHolder first(chosen);
-  ASSERT_TRUE(first.Holding());
-  SaveWait wait;
-  bool moved = false;
-  wait.whileWaiting = [&] {
-    if (moved) return;
-    moved = true;
-    std::filesystem::rename(chosen, dir / "renamed");
-    EXPECT_TRUE(first.Release());
-  };
-  SaveResult result = SavePilot(chosen, wait);
-  EXPECT_TRUE(moved);
-  EXPECT_EQ(result.refusal, SaveResult::Refusal::FolderMoved);
-  EXPECT_EQ(result.refusedName, chosen);
-  EXPECT_TRUE(fixtures::ListFolder(dir / "renamed").empty());
-  modal.messages.clear();
-  ReportSaveResult(result, nullptr);
-  ASSERT_EQ(modal.messages.size(), 1u);
-  EXPECT_EQ(modal.messages[0].text, texts::T().saveFolderMoved + "\n" + chosen);
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "another folder made in its place" : "renamed");
+    const std::string chosen = dir / "chosen", renamed = dir / "renamed";
+    std::filesystem::remove_all(chosen);
+    std::filesystem::remove_all(renamed);
+    std::filesystem::create_directories(chosen);
+    LockHolder first(chosen);
+    ASSERT_TRUE(first.Holding());
+    SaveWait wait;
+    bool moved = false;
+    wait.whileWaiting = [&] {
+      if (moved) return;
+      moved = true;
+      std::filesystem::rename(chosen, renamed);
+      if (replaced) std::filesystem::create_directories(chosen);
+      EXPECT_TRUE(first.Release());
+    };
+    SaveResult result = SavePilot(chosen, wait);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(result.refusal, SaveResult::Refusal::FolderMoved);
+    EXPECT_EQ(result.refusedName, chosen);
+    EXPECT_TRUE(fixtures::ListFolder(renamed).empty());
+    if (replaced) {
+      EXPECT_TRUE(fixtures::ListFolder(chosen).empty());
+    }
+    modal.messages.clear();
+    ReportSaveResult(result, nullptr);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text, texts::T().saveFolderMoved + "\n" + chosen);
+  }
 }
 
 // An open waits for a save of the folder (it holds the lock on the folder's parent), the
