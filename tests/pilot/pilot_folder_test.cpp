@@ -2,7 +2,9 @@
 // folder back.
 #include "pilot/pilot_folder.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -39,6 +41,7 @@ class FaultyFolderOps : public FolderOps {
   int failTimes = 0;
   std::string failRenameOf;
   std::string inUse;
+  bool look = true;  // false: CanReplace sees no held file (one taken after the look)
   int failSyncAt = 0;
   bool failRemoves = false;
   int dieAtWrite = 0;
@@ -77,7 +80,7 @@ class FaultyFolderOps : public FolderOps {
   bool CanReplace(const FolderHandle& folder, const std::string& name,
                   std::string* reason) override {
     if (name == inUse) return Injected(reason);
-    return FolderOps::CanReplace(folder, name, reason);
+    return !look || FolderOps::CanReplace(folder, name, reason);
   }
   void PauseBeforeRetry() override { ++pauses; }
 
@@ -698,6 +701,135 @@ TEST_F(PilotFolderTest, AJournalThatCannotBeFinishedIsToldAndBlocksTheSave) {
   EXPECT_EQ(modal.messages[0].text, texts::T().journalUnfinished + "\npic\\base.png\ninjected");
   EXPECT_EQ(fixtures::Tree(dir.path()), before);
 }
+
+#ifdef _WIN32  // another program holds a file; the save is killed in a process of its own
+// This program run again as another process, with the variable set to value: the holder of a
+// file, or the save that is killed; see AKillOfASaveThatMeetsAHeldFile...
+class TestProcess {
+ public:
+  TestProcess(const char* variable, const std::string& value) {
+    wchar_t program[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(program) +
+                        L"\" --gtest_filter=PilotFolderTest.AKillOfASaveThatMeetsAHeldFile*";
+    ::SetEnvironmentVariableA(variable, value.c_str());
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    started_ = ::CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                &startup, &info_);
+    ::SetEnvironmentVariableA(variable, nullptr);
+  }
+  ~TestProcess() { End(); }
+  bool Started() const { return started_; }
+  // The exit code once it ended.
+  DWORD Wait() {
+    ::WaitForSingleObject(info_.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+  }
+  void End() {
+    if (!started_) return;
+    ::TerminateProcess(info_.hProcess, 9);
+    ::WaitForSingleObject(info_.hProcess, INFINITE);
+    ::CloseHandle(info_.hProcess);
+    ::CloseHandle(info_.hThread);
+    started_ = false;
+  }
+  TestProcess(const TestProcess&) = delete;
+  TestProcess& operator=(const TestProcess&) = delete;
+
+ private:
+  PROCESS_INFORMATION info_ = {};
+  bool started_ = false;
+};
+
+// A picture viewer holds pic\face.png (sharing reading only) from after the save looked at it;
+// the save, killed at each of its renames and of its undoing, then an open: the earlier save
+// or the new one, never a mix. While the file is still held, an open that cannot finish the
+// journal says so; once it is let go, the next open finishes it.
+TEST_F(PilotFolderTest, AKillOfASaveThatMeetsAHeldFileIsFinishedOrUndoneByTheNextOpen) {
+  if (const char* held = std::getenv("PILOT_TEST_HOLD")) {
+    HANDLE file =
+        ::CreateFileA(held, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) std::_Exit(100 + static_cast<int>(::GetLastError()));
+    // Told through a file of its own: a look at the held file could keep it from opening it.
+    fixtures::WriteFile(std::string(held) + ".held", "");
+    ::Sleep(INFINITE);
+  }
+  if (const char* kill = std::getenv("PILOT_TEST_KILL_AT")) {
+    FillPilot("new");
+    FaultyFolderOps ops;
+    ops.dieAtChange = std::atoi(kill);
+    ops.look = false;
+    const SaveResult result = SavePilot(std::getenv("PILOT_TEST_PARENT"), ops);
+    std::_Exit(result.undone ? 0 : 1);
+  }
+  FillPilot("new");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto saved = fixtures::Tree(dir.path());
+  ::SetEnvironmentVariableA("PILOT_TEST_PARENT", dir.path().c_str());
+  auto withoutLeftovers = [&] {
+    auto tree = fixtures::Tree(dir.path());
+    for (const std::string& path : Leftovers()) tree.erase(path);
+    return tree;
+  };
+  int olds = 0, news = 0, toldHeld = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_LT(k, 40);
+    FillPilot("old");
+    ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+    const auto before = fixtures::Tree(dir.path());
+    FillPilot("new");
+    const std::string held = Folder("K") + "\\pic\\face.png";
+    TestProcess viewer("PILOT_TEST_HOLD", held);
+    ASSERT_TRUE(viewer.Started());
+    for (int wait = 0; !fixtures::Exists(held + ".held"); ++wait) {
+      ASSERT_LT(wait, 1000) << "the viewer never held the file: " << viewer.Wait();
+      ::Sleep(10);
+    }
+    std::filesystem::remove(fixtures::FromUtf8(held + ".held"));
+    TestProcess save("PILOT_TEST_KILL_AT", std::to_string(k));
+    ASSERT_TRUE(save.Started());
+    const DWORD code = save.Wait();
+    if (code == 0) {  // k is past the last change: the save undid itself
+      viewer.End();
+      EXPECT_EQ(fixtures::Tree(dir.path()), before);
+      break;
+    }
+    ASSERT_EQ(code, DWORD{FaultyFolderOps::kDied});
+
+    OpenResult opened = OpenAsTheEditor(Folder("K") + "\\pilot.spt");
+    if (opened.journal == OpenResult::Journal::Unfinished) {
+      ++toldHeld;
+      EXPECT_EQ(opened.journalFile, "pic\\face.png");
+      EXPECT_TRUE(OpenJournalMessage(opened));
+    }
+    viewer.End();
+    if (opened.journal == OpenResult::Journal::Unfinished)
+      OpenAsTheEditor(Folder("K") + "\\pilot.spt");
+    EXPECT_FALSE(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName));
+    const auto after = withoutLeftovers();
+    if (after == before) {
+      ++olds;
+      EXPECT_EQ(pilot().messages[0], "zero old");
+    } else {
+      ++news;
+      EXPECT_EQ(after, saved);
+      EXPECT_EQ(pilot().messages[0], "zero new");
+      EXPECT_EQ(pilot().messages[5], "five");
+    }
+  }
+  ::SetEnvironmentVariableA("PILOT_TEST_PARENT", nullptr);
+  // As on Linux (AKillAmongTheRenamesOrTheUndoing...): killed at the journal's rename and
+  // while undoing: old; at base.png's renames, face.png's 21 tries and the undo mark: new, which
+  // the open cannot finish while face.png is held.
+  EXPECT_EQ(olds, 1 + 1 + 7 + 1);
+  EXPECT_EQ(news, 2 + 21 + 1);
+  EXPECT_EQ(toldHeld, news);
+}
+#endif
 
 TEST_F(PilotFolderTest, AFailedFirstSaveLeavesNoFolderBehind) {
   FillPilot("new");
