@@ -328,9 +328,17 @@ OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, De
   FolderHandle pilotFolder, parent;
   FolderLock lock;
   if (ops.OpenFolder(".", pilotFolder, nullptr)) {
-    if (ops.OpenFolder("..", parent, nullptr))
-      lock.Acquire(parent, options.wait.limit, options.wait.whileWaiting);
-    LookAtJournal(options.ops ? *options.ops : ops, pilotFolder, options.finishJournal, result);
+    const bool held = ops.OpenFolder("..", parent, nullptr) &&
+                      lock.Acquire(parent, options.wait.limit, options.wait.whileWaiting) ==
+                          FolderLock::Result::Held;
+    // The journal of a save that still runs is that save's to carry out.
+    const bool finish = options.finishJournal && held;
+    LookAtJournal(options.ops ? *options.ops : ops, pilotFolder, finish, result);
+    if (options.finishJournal && !held && result.journal == OpenResult::Journal::Left) {
+      result.journal = OpenResult::Journal::Unfinished;
+      result.journalFile = FileSet::kJournalName;
+      result.journalReason = "a save of the folder is still running";
+    }
   }
   // Relative picture and sound paths of the script resolve against its folder, now current.
   // Each folder is listed at most once for the whole open.

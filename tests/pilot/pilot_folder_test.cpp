@@ -953,6 +953,21 @@ TEST_F(PilotFolderTest, AnOpenWaitsForASaveOfTheFolder) {
                   .scriptRead);
   EXPECT_GE(painted, 5);
   EXPECT_EQ(pilot().messages[0], "zero new");
+
+  // A save that outlasts the wait is left to finish its own journal; the open says so.
+  LeaveAJournal(dir.path());
+  const auto before = fixtures::Tree(dir.path());
+  LockHolder slow(dir.path());
+  ASSERT_TRUE(slow.Holding());
+  options.wait.limit = std::chrono::milliseconds(50);
+  options.wait.whileWaiting = {};
+  options.finishJournal = true;
+  OpenResult opened = OpenPilot(Folder("K") + "/pilot.spt", nullptr, DecodePool::Shared(),
+                                SlotDecode::None, options);
+  EXPECT_EQ(opened.journal, OpenResult::Journal::Unfinished);
+  EXPECT_EQ(opened.journalFile, FileSet::kJournalName);
+  EXPECT_TRUE(OpenJournalMessage(opened));
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
 }
 #endif
 
