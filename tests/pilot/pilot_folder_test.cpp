@@ -789,7 +789,13 @@ TEST_F(PilotFolderTest, AKillOfASaveThatMeetsAHeldFileIsFinishedOrUndoneByTheNex
       ASSERT_LT(wait, 1000) << "the viewer never held the file: " << viewer.Wait();
       ::Sleep(10);
     }
-    std::filesystem::remove(fixtures::FromUtf8(held + ".held"));
+    // Removed once the viewer has closed it.
+    std::error_code error;
+    for (int wait = 0; !std::filesystem::remove(fixtures::FromUtf8(held + ".held"), error);
+         ++wait) {
+      ASSERT_LT(wait, 1000) << error.message();
+      ::Sleep(10);
+    }
     TestProcess save("PILOT_TEST_KILL_AT", std::to_string(k));
     ASSERT_TRUE(save.Started());
     const DWORD code = save.Wait();
