@@ -59,8 +59,10 @@ struct SaveWait {
 // FileSet), one save at a time per parent folder (FolderLock on parentFolder itself). Below
 // parentFolder nothing is reached through a symbolic link: the pilot folder, "pic", "ogg" and
 // every file are opened, written, renamed and removed relative to folder handles, and a link
-// in any of those places refuses the save before anything is written. A journal that a killed
-// save left is completed first, then its temporary files are removed. Shows no message; the
+// in any of those places refuses the save before anything is written. Once the lock is held,
+// parentFolder must still lead to the folder locked (FolderMoved otherwise). A journal that a
+// killed save of the folder left is finished first, then its temporary files are removed; a
+// journal from elsewhere, or one that cannot be finished, refuses the save. Shows no message; the
 // callers turn the result into one with ReportSaveResult. Leaves the process's current folder
 // at the pilot folder's "ogg" folder when the save succeeded.
 SaveResult SavePilot(const std::string& parentFolder, const SaveWait& wait = {});
@@ -73,8 +75,9 @@ struct ExtraFile {
   std::string bytes;
 };
 // The writing half of a save, for any pilot into any open pilot folder, on any thread: the
-// pilot's files and extra, all or nothing (FileSet), after completing a journal a killed
-// write left there and removing its temporary files. Refuses nothing, locks nothing: the
+// pilot's files and extra, all or nothing (FileSet), after finishing a journal a killed
+// write left there and removing its temporary files (a journal it cannot finish, or one from
+// elsewhere, is its only refusal). Locks nothing: the
 // caller decides the folder and keeps other writers out. pic and ogg are made as needed and
 // removed again when the write fails while they are empty. oggOut, when given, receives the
 // "ogg" folder.
