@@ -323,10 +323,11 @@ std::vector<FileSet::Failure> FileSet::Commit() {
     }
   }
   if (failures.empty()) {
-    // A backup that stays (and with it the journal) is removed by the next open or save.
+    // A backup that stays (and with it the journal) is removed by the next open or save; one
+    // whose removal a crash loses is a leftover of a temporary name, which the next save
+    // removes, so the folders need no flush for them.
     bool clean = true;
     for (const JournalStep& step : journal.steps) clean &= run.Leftover(step, false, nullptr);
-    for (int folder : touched) ops_.SyncFolder(*folders_[folder].handle, nullptr);
     if (clean && ops_.RemoveFile(root, kJournalName, nullptr)) ops_.SyncFolder(root, nullptr);
   }
   entries_.clear();
