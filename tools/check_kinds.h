@@ -28,6 +28,7 @@ enum class CheckKind {
   StepSoundEmpty,
   MessageTooLong,
   EmptyAnimation,
+  SaveInterrupted,
   Count
 };
 
@@ -61,6 +62,7 @@ inline constexpr std::array<CheckKindInfo, static_cast<size_t>(CheckKind::Count)
     {CheckKind::StepSoundEmpty, "step-sound-empty", Severity::Warning},
     {CheckKind::MessageTooLong, "message-too-long", Severity::Warning},
     {CheckKind::EmptyAnimation, "empty-animation", Severity::Warning},
+    {CheckKind::SaveInterrupted, "save-interrupted", Severity::Error},
 }};
 
 // The table is looked up by position: each row stands at its kind's place.

@@ -1,5 +1,8 @@
 // pilot-tool check over small broken pilots, one per kind of problem, and the clean example.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -126,6 +129,13 @@ const Case kCases[] = {
      0, 0, -1, "3.txt"},
     {"empty-animation", "LoadPic(0,\tpic/a.png);\r\nAnimation(2)\r\nAnimation(3)\r\n#1;\r\n",
      nullptr, false, 2, 1, -1, nullptr},
+    // a save journal brought by an archive, of an earlier kind, that would remove a file
+    {"save-interrupted", "LoadPic(0,\tpic/a.png);\r\n",
+     [](const std::string& p) {
+       fixtures::WriteFile(p + "/.pilot-save.journal",
+                           "pilot-save journal 1\nremove\t\tpilot.txt\t\nend\n");
+     },
+     true, 0, 0, -1, ".pilot-save.journal"},
     // what the reader drops or changes without a word
     {"statement-ignored", "LoadPic(0,\tpic/a.png);\r\nLoadPic(50,\tpic/a.png);\r\n", nullptr, false,
      2, 1, -1, nullptr},
@@ -466,5 +476,48 @@ TEST_F(Check, SaveRefusesExactlyWhatCheckReports) {
     EXPECT_EQ(fixtures::ListFolder(dir / "out").empty(), row.refused);
   }
 }
+
+#ifndef _WIN32  // the folder's identity as the POSIX side of the file layer writes it
+// check, dump and render never write into a pilot folder: a journal that a save of the folder
+// left, which the editor's open would finish (replacing pic/a.png and removing pilot.txt), is
+// reported and the folder read as it is.
+TEST_F(Check, ReadOnlyCommandsReportAJournalAndNeverCarryItOut) {
+  const std::string p = MakePilot("LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#1;\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  fixtures::WriteFile(p + "/pic/.pilot-save-5-0.tmp", "new bytes");
+  fixtures::WriteFile(
+      p + "/.pilot-save.journal",
+      "pilot-save journal 2\nfolder\t" + std::to_string(st.st_dev) + ":" +
+          std::to_string(st.st_ino) +
+          "\nsave\t5\nforward\nrename\tpic\t.pilot-save-5-0.tmp\ta.png\t.pilot-save-5-1.tmp\n"
+          "remove\t\tpilot.txt\t\t.pilot-save-5-2.tmp\nend\n");
+  const auto before = fixtures::Tree(dir.path());
+  const std::string script = Quote(p + "/pilot.spt");
+
+  ToolRun check = RunTool("check --json " + script);
+  EXPECT_EQ(check.status, 1);
+  Json problems = Problems(check);
+  ASSERT_EQ(problems.size(), 1) << check.out;
+  EXPECT_EQ(Str(problems[0], "kind"), "save-interrupted");
+  EXPECT_NE(Str(problems[0], "text").find(p + " holds the journal of a save that did not finish"),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
+
+  for (const std::string& command :
+       {"dump " + script, "render " + script + " --picture 0 -o " + Quote(dir / "out.png")}) {
+    SCOPED_TRACE(command);
+    ToolRun run = RunTool(command);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("pilot-tool: " + p + " holds the journal of a save that did not finish"),
+              std::string::npos)
+        << run.err;
+    auto after = fixtures::Tree(dir.path());
+    after.erase("out.png");
+    EXPECT_EQ(after, before);
+  }
+}
+#endif
 
 }  // namespace
