@@ -151,11 +151,13 @@ class ParallelOpenTest : public PilotTest {
 
 TEST_F(ParallelOpenTest, WorkersLeaveWhatAOneByOneReadLeaves) {
   const Outcome reference = OneByOne();
-  // The pilot shows what it is meant to: two textures made, two refused, one slot replaced,
-  // a refused buffer and the reader's two messages, in the order of the script.
-  ASSERT_EQ(reference.messages.size(), 3u);
-  EXPECT_EQ(reference.messages[1], texts::T().badAnimeNo);
-  EXPECT_EQ(reference.messages[2], texts::T().unknownScript);
+  // The pilot shows what it is meant to: two textures made, two refused (the one read with
+  // its message, the missing one without), one slot replaced, a refused buffer and the
+  // reader's two messages, in the order of the script.
+  ASSERT_EQ(reference.messages.size(), 4u);
+  EXPECT_EQ(reference.messages[0], texts::T().pictureNotPicture);
+  EXPECT_EQ(reference.messages[2], texts::T().badAnimeNo);
+  EXPECT_EQ(reference.messages[3], texts::T().unknownScript);
   EXPECT_NE(reference.slotStates[0].find("c.png"), std::string::npos);
 
   for (unsigned workers : {0u, 1u, 2u, 4u}) {
