@@ -42,6 +42,9 @@ TEST(PictureBudget, APictureTakesItsTexturesShareBeforeItIsDecoded) {
     const DecodedPicture huge = Decode(ClaimingSize(GreyJpeg(16, 16, true), 8192, 4096), budget);
     EXPECT_EQ(huge.fault, PictureFault::OverBudget);
     EXPECT_EQ(huge.texels.Bits(), nullptr);
+    // A header over the pixel count is refused by that rule, before the budget is asked.
+    EXPECT_EQ(Decode(ClaimingSize(GreyJpeg(16, 16, false), 8000, 6000), budget).fault,
+              PictureFault::TooManyPixels);
     // A picture that fails in its decode gives its whole share back.
     EXPECT_EQ(Decode(CutInScan(GreyJpeg(64, 48, false)), budget).fault, PictureFault::Damaged);
     EXPECT_EQ(budget.Used(), TextureBytes(64, 32));

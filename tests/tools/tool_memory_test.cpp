@@ -1,6 +1,7 @@
-// What pilot-tool holds of a pilot's sound: dump and check hold no samples whatever the clips
-// (measured on the programs as they run), and check judges the clips against the pilot's sound
-// budget from their facts alone (run in this process, with the budget made small).
+// What pilot-tool holds of a pilot's sound and pictures: dump and check hold no samples or
+// texels whatever the files (measured on the programs as they run), and check judges the clips
+// against the pilot's sound budget from their facts alone (run in this process, with the budget
+// made small).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include "pilot/pilot_editor.h"
 #include "sound/sound_budget.h"
 #include "tests/common/ogg_encoder.h"
+#include "tests/common/picture_files.h"
 #include "tests/common/tool_run.h"
 #include "tests/pilot/fixtures.h"
 #include "tools/pilot_check.h"
@@ -68,6 +70,39 @@ TEST(ToolMemory, DumpAndCheckHoldNoSamples) {
     const long large = ToolPeakKb({command, minute}, &status);
     ASSERT_EQ(status, 0);
     EXPECT_LT(large - small, 4 * 1024) << small << " kB, then " << large << " kB";
+  }
+}
+
+// A pilot of 50 picture slots of one file.
+std::string MakePicturePilot(const std::string& folder, const std::string& picture) {
+  std::filesystem::create_directories(folder + "/pic");
+  fixtures::WriteFile(folder + "/pic/p.jpg", picture);
+  std::string script;
+  for (int slot = 0; slot < PilotEditor::kSlotCount; ++slot)
+    script += "LoadPic(" + std::to_string(slot) + ",\tpic/p.jpg);\r\n";
+  fixtures::WriteFile(folder + "/pilot.spt", script);
+  fixtures::WriteFile(folder + "/pilot.txt", "M");
+  return folder + "/pilot.spt";
+}
+
+// Fifty slots of a small progressive JPEG whose header claims 8192 x 4096 (before, check took
+// 6.8 GB and dump 3.6 GB of them, and said nothing) take dump and check no more memory than
+// fifty slots of a small picture: pictures are decoded for their facts through one row, and a
+// file that ends before its picture does is refused at the first sign of it.
+TEST(ToolMemory, DumpAndCheckHoldNoTexels) {
+  fixtures::TempDir dir;
+  const std::string small = MakePicturePilot(dir / "small", picture_files::GreyJpeg(16, 16, true));
+  const std::string hostile = MakePicturePilot(
+      dir / "hostile",
+      picture_files::ClaimingSize(picture_files::GreyJpeg(16, 16, true), 8192, 4096));
+  for (const char* command : {"dump", "check"}) {
+    SCOPED_TRACE(command);
+    int status = -1;
+    const long base = ToolPeakKb({command, small}, &status);
+    ASSERT_EQ(status, 0);
+    const long large = ToolPeakKb({command, hostile}, &status);
+    ASSERT_EQ(status, std::string(command) == "check" ? 1 : 0);  // check reports them
+    EXPECT_LT(large - base, 16 * 1024) << base << " kB, then " << large << " kB";
   }
 }
 
