@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/picture_budget.h"
 #include "pilot/pilot_editor.h"
 #include "sound/sound_budget.h"
 #include "tests/common/ogg_encoder.h"
@@ -149,6 +150,53 @@ TEST(ToolMemory, CheckJudgesClipsFromTheirFactsWithinTheBudget) {
     EXPECT_EQ(budget.Peak(), 0u);
   }
   budget.SetLimit(kPilotSoundBudget);
+  ASSERT_EQ(::chdir(start), 0);
+}
+
+// check adds the pictures' textures up in the script's order against the picture budget (made
+// small here), from facts decoded through one row: no texel is held, and the decodes' own
+// memory (a progressive JPEG's coefficients) is taken from the budget only while they run.
+TEST(ToolMemory, CheckJudgesPicturesFromTheirFactsWithinTheBudget) {
+  fixtures::TempDir dir;
+  const std::string p = dir / "p";
+  std::filesystem::create_directories(p + "/pic");
+  fixtures::WriteFile(p + "/pic/a.jpg", picture_files::GreyJpeg(64, 64, true));
+  fixtures::WriteFile(p + "/pic/large.jpg", picture_files::GreyJpeg(200, 100, true));
+  fixtures::WriteFile(p + "/pic/b.jpg", picture_files::GreyJpeg(50, 60, true));
+  fixtures::WriteFile(p + "/pilot.spt",
+                      "LoadPic(0,\tpic/a.jpg);\r\nLoadPic(1,\tpic/large.jpg);\r\n"
+                      "LoadPic(2,\tpic/b.jpg);\r\n");
+  char start[PATH_MAX];
+  ASSERT_NE(::getcwd(start, sizeof start), nullptr);
+  PictureBudget& budget = PictureBudget::Pilot();
+  budget.SetLimit(3 * TextureBytes(64, 64));  // a 256 x 128 texture passes it
+  budget.ResetPeak();
+  {
+    ToolSession session(ToolSession::WithoutDevices{});  // as RunCheck opens
+    PilotCheck check;
+    ASSERT_TRUE(session.Open(p + "/pilot.spt", &check, SlotDecode::Facts));
+    check.Finish();
+    int overBudget = 0;
+    for (const CheckProblem& problem : check.problems) {
+      EXPECT_NE(problem.kind, CheckKind::PictureUndecodable) << problem.text;
+      if (problem.kind != CheckKind::PictureOverBudget) continue;
+      ++overBudget;
+      EXPECT_TRUE(IsError(problem.kind));
+      EXPECT_EQ(problem.line, 2);
+      EXPECT_EQ(problem.slot, 1);
+      EXPECT_EQ(problem.file, "pic/large.jpg");
+    }
+    EXPECT_EQ(overBudget, 1);
+    const PilotEditor& editor = PilotEditor::Instance();
+    for (int slot = 0; slot < 3; ++slot) {
+      SCOPED_TRACE(slot);
+      EXPECT_TRUE(editor.pictures[slot].facts);
+      EXPECT_EQ(editor.pictures[slot].sprite.texture, nullptr);
+    }
+    EXPECT_GT(budget.Peak(), 0u);
+    EXPECT_EQ(budget.Used(), 0u);
+  }
+  budget.SetLimit(kPilotPictureBudget);
   ASSERT_EQ(::chdir(start), 0);
 }
 
