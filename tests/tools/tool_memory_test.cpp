@@ -74,6 +74,20 @@ TEST(ToolMemory, DumpAndCheckHoldNoSamples) {
   }
 }
 
+// What fifty refused pictures may add to dump and check. The sanitizer's shadow and quarantine
+// of each decode's coefficient block (64 MiB, never touched beyond its first rows) add about
+// 110 MB there; without the rules, the pictures take gigabytes either way.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PILOT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PILOT_ADDRESS_SANITIZER)
+constexpr long kPictureBoundKb = 192 * 1024;
+#else
+constexpr long kPictureBoundKb = 16 * 1024;
+#endif
+
 // A pilot of 50 picture slots of one file.
 std::string MakePicturePilot(const std::string& folder, const std::string& picture) {
   std::filesystem::create_directories(folder + "/pic");
@@ -103,7 +117,7 @@ TEST(ToolMemory, DumpAndCheckHoldNoTexels) {
     ASSERT_EQ(status, 0);
     const long large = ToolPeakKb({command, hostile}, &status);
     ASSERT_EQ(status, std::string(command) == "check" ? 1 : 0);  // check reports them
-    EXPECT_LT(large - base, 16 * 1024) << base << " kB, then " << large << " kB";
+    EXPECT_LT(large - base, kPictureBoundKb) << base << " kB, then " << large << " kB";
   }
 }
 
