@@ -197,7 +197,7 @@ TEST_F(Slots, AddedAndDroppedPicturesShareThePilotsPictureBudget) {
     windows.ProcessPendingEvents();
   };
   MakePicture("a.png", 64, 64, 0xFFFF0000);
-  MakePicture("large.png", 65, 64, 0xFF00FF00);  // a 128 x 64 texture
+  MakePicture("large.png", 129, 64, 0xFF00FF00);  // a 256 x 64 texture: never fits
   MakePicture("b.png", 60, 50, 0xFF0000FF);
 
   AddPictures(0, {"a.png", "large.png", "b.png"});

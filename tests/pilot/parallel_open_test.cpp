@@ -218,11 +218,12 @@ TEST_F(PilotTest, AWaitForAWorkerLetsTheWindowPaint) {
     });
     SlotLoader loader(pool);
     loader.Load(editor().pictures[0], "a.png");
-    std::thread([&release] {
+    std::thread releaser([&release] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       release = true;
-    }).detach();
+    });
     loader.Finish();
+    releaser.join();
     EXPECT_GE(windows.paints, 2);
     EXPECT_EQ(windows.input, 0);
     const int paints = windows.paints;
