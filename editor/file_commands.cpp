@@ -70,7 +70,9 @@ SaveWait PaintingWait() {
   return wait;
 }
 
-void StopContent(PictureEntry&) {}
+// The earlier picture gives its share of the picture budget back before the new one is
+// decoded, as a voice gives its sound back.
+void StopContent(PictureEntry& entry) { entry.sprite.Release(); }
 
 void StopContent(SoundEntry& entry) {
   entry.voice.Stop();

@@ -4,14 +4,16 @@
 
 DecodePool::DecodePool(unsigned workers) {
   threads_.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i)
-    threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+  for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
 }
 
 DecodePool::~DecodePool() {
-  for (std::jthread& thread : threads_) thread.request_stop();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
   queued_.notify_all();
-  threads_.clear();  // joins
+  for (std::thread& thread : threads_) thread.join();
 }
 
 DecodePool& DecodePool::Shared() {
@@ -32,13 +34,13 @@ void DecodePool::Post(std::function<void()> job) {
   queued_.notify_one();
 }
 
-void DecodePool::Work(std::stop_token stop) {
+void DecodePool::Work() {
   for (;;) {
     std::function<void()> job;
     {
       std::unique_lock lock(mutex_);
-      // A stop request still lets the queue run dry, so no future is left without its result.
-      queued_.wait(lock, stop, [this] { return !queue_.empty(); });
+      // Stopping still lets the queue run dry, so no future is left without its result.
+      queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       if (queue_.empty()) return;
       job = std::move(queue_.front());
       queue_.pop_front();

@@ -37,10 +37,14 @@ class DecodePool {
 
  private:
   void Post(std::function<void()> job);
-  void Work(std::stop_token stop);
+  void Work();
 
   std::mutex mutex_;
-  std::condition_variable_any queued_;
+  // A plain flag and condition variable, not a stop token: on Windows (winpthreads), waking
+  // condition_variable_any's wait by a stop request now and then left a worker waiting for
+  // its inner mutex, and the pool's destruction waiting for that worker.
+  std::condition_variable queued_;
+  bool stopping_ = false;
   std::deque<std::function<void()>> queue_;
-  std::vector<std::jthread> threads_;
+  std::vector<std::thread> threads_;
 };

@@ -78,6 +78,16 @@ Texts Make() {
   t.notSoundFile = L("音声ファイル(Ogg Vorbis)ではないため追加できません");
   t.notPilot = L("パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません");
   t.pathMissing = L("ファイルが見つかりません");
+  // The limits as graphics/picture_decoder.h and graphics/picture_budget.h set them.
+  t.pictureNotPicture = L("画像ファイル(JPEG・PNG)として読み込めない画像があります");
+  t.pictureSideTooLong = L("幅か高さが8192ピクセルを超えるため読み込めない画像があります");
+  t.pictureTooManyPixels =
+      L("画素数が上限(8192×4096 = 33554432画素)を超えるため読み込めない画像があります");
+  t.pictureOverBudget =
+      L("パイロットの画像の合計が上限(800MiB)を超えるため読み込めない画像があります");
+  t.pictureTooManyScans = L("JPEGのスキャン数が上限(500)を超えるため読み込めない画像があります");
+  t.pictureDamaged = L("壊れているか途中で切れているため読み込めない画像があります");
+  t.pictureOutOfMemory = L("メモリが足りないため読み込めない画像があります");
   t.recoverQuestion = L("保存されていないパイロットの変更が残っています。復元しますか？");
   t.recoverNoFolder = L("(保存されたことのないパイロット)");
   t.changedOnDisk =

@@ -59,6 +59,9 @@ struct Texts {
   std::string discardToExit;  // "変更が保存されていません。変更を破棄して終了しますか？"
   std::string notPictureFile, notSoundFile, notPilot;
   std::string pathMissing;  // "ファイルが見つかりません"
+  // a picture that is not loaded, by the rule that refused it
+  std::string pictureNotPicture, pictureSideTooLong, pictureTooManyPixels, pictureOverBudget,
+      pictureTooManyScans, pictureDamaged, pictureOutOfMemory;
   // recovery copies, files changed on disk
   std::string recoverQuestion;  // "保存されていないパイロットの変更が残っています。復元しますか？"
   std::string recoverNoFolder;       // "(保存されたことのないパイロット)"

@@ -60,9 +60,10 @@ ExitStatus RunCheck(int argc, char** argv) {
   ExitStatus status = ExitStatus::Done;
   std::vector<CheckedScript> checked;
   for (const Target& target : targets) {
-    // No sound device: clips are decoded for their facts alone, through a small buffer, so the
-    // check holds no samples whatever the pilot (PilotCheck judges the clips from their facts).
-    ToolSession session;
+    // No device: clips and pictures are decoded for their facts alone, through a small buffer,
+    // so the check holds no samples or texels whatever the pilot (PilotCheck judges them from
+    // their facts).
+    ToolSession session(ToolSession::WithoutDevices{});
     session.noteJournal = false;
     PilotCheck check;
     if (!session.Open(target.native, &check, SlotDecode::Facts, target.shown.c_str())) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/common/json_members.h"
+#include "tests/common/picture_files.h"
 #include "tests/common/tool_run.h"
 #ifdef _WIN32
 #include <windows.h>
@@ -79,6 +80,36 @@ const Case kCases[] = {
     {"picture-too-large", "LoadPic(4,\tpic/wide.png);\r\n",
      [](const std::string& p) { ASSERT_TRUE(fixtures::MakePicture(p + "/pic/wide.png", 9000, 1)); },
      true, 1, 1, 4, "pic/wide.png"},
+    // a phone's 48 MP photo: under 8192 a side, over the pixel count
+    {"picture-too-large", "LoadPic(4,\tpic/photo.jpg);\r\n",
+     [](const std::string& p) {
+       fixtures::WriteFile(
+           p + "/pic/photo.jpg",
+           picture_files::ClaimingSize(picture_files::GreyJpeg(64, 48, false), 8000, 6000));
+     },
+     true, 1, 1, 4, "pic/photo.jpg"},
+    // cut in its scan and closed by an end marker, which the decoder would fill in
+    {"picture-undecodable", "LoadPic(0,\tpic/a.png);\r\nLoadPic(3,\tpic/cut.jpg);\r\n",
+     [](const std::string& p) {
+       fixtures::WriteFile(p + "/pic/cut.jpg",
+                           picture_files::CutInScan(picture_files::GreyJpeg(64, 48, false)));
+     },
+     true, 2, 1, 3, "pic/cut.jpg"},
+    {"picture-undecodable", "LoadPic(0,\tpic/a.png);\r\nLoadPic(3,\tpic/scans.jpg);\r\n",
+     [](const std::string& p) {
+       fixtures::WriteFile(p + "/pic/scans.jpg", picture_files::JpegOfScans(600));
+     },
+     true, 2, 1, 3, "pic/scans.jpg"},
+    // six textures of 8192 x 4096 (128 MiB each) fit the 800 MiB, the seventh does not
+    {"picture-over-budget",
+     "LoadPic(0,\tpic/a.png);LoadPic(1,\tpic/huge.png);LoadPic(2,\tpic/huge.png);\r\n"
+     "LoadPic(3,\tpic/huge.png);LoadPic(4,\tpic/huge.png);LoadPic(5,\tpic/huge.png);\r\n"
+     "LoadPic(6,\tpic/huge.png);LoadPic(7,\tpic/huge.png);\r\n",
+     [](const std::string& p) {
+       fixtures::WriteFile(p + "/pic/huge.png",
+                           picture_files::Png(PixelBuffer(4097, 2049, 0xFF000000u), false));
+     },
+     true, 3, 26, 7, "pic/huge.png"},
     {"clip-undecodable", "LoadOgg(10,\togg/bad.ogg);\r\n",
      [](const std::string& p) { fixtures::WriteFile(p + "/ogg/bad.ogg", "OggS, but no clip"); },
      true, 1, 1, 10, "ogg/bad.ogg"},
