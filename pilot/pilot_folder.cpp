@@ -158,7 +158,7 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
 
 SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
                             const FolderHandle& pilotFolder, const std::vector<ExtraFile>& extra,
-                            FolderHandle* oggOut) {
+                            FolderHandle* oggOut, UnreadSlots unread) {
   SaveResult result;
   auto fail = [&](const std::string& name, const std::string& why) {
     result.unwritten.push_back(name);
@@ -218,7 +218,7 @@ SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
   for (const ExtraFile& file : extra) files.Write(FileSet::kRoot, file.name, file.name, file.bytes);
   // The script goes last among the files: until it is in place, the earlier one names only
   // earlier files.
-  files.Write(FileSet::kRoot, "pilot.spt", "pilot.spt", ComposePilotScript(pilot));
+  files.Write(FileSet::kRoot, "pilot.spt", "pilot.spt", ComposePilotScript(pilot, unread));
   for (int n = 0; n < PilotData::kAnimationCount; ++n) {
     // An emptied message must not come back from an earlier save's file.
     if (pilot.messages[n].empty())

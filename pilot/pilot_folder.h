@@ -12,6 +12,7 @@
 #include "files/folder_ops.h"
 #include "pilot/decode_pool.h"
 #include "pilot/save_refusals.h"
+#include "pilot/script_writer.h"
 #include "pilot/slot_entry.h"
 
 class ScriptObserver;
@@ -88,10 +89,10 @@ struct ExtraFile {
 // elsewhere, is its only refusal). Locks nothing: the
 // caller decides the folder and keeps other writers out. pic and ogg are made as needed and
 // removed again when the write fails while they are empty. oggOut, when given, receives the
-// "ogg" folder.
+// "ogg" folder. unread says whether the script names slots without their file's bytes.
 SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
                             const FolderHandle& pilotFolder, const std::vector<ExtraFile>& extra,
-                            FolderHandle* oggOut = nullptr);
+                            FolderHandle* oggOut = nullptr, UnreadSlots unread = UnreadSlots::Left);
 
 struct SaveMessage {
   std::string text;
