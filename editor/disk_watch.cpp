@@ -13,6 +13,10 @@ void DiskWatch::Clear() {
   files_.clear();
 }
 
+void DiskWatch::TakeStampsAgain() {
+  for (auto& [path, stamp] : files_) stamp = StampAtPath(path);
+}
+
 bool DiskWatch::Due() {
   if (files_.empty()) return false;
   const auto now = std::chrono::steady_clock::now();

@@ -21,6 +21,8 @@ class DiskWatch {
   // Watches script and files (code page 932 paths), taking their stamps now.
   void Watch(const std::string& script, const std::vector<std::string>& files);
   void Clear();
+  // Takes the stamps of the watched files now, as if the watch began now.
+  void TakeStampsAgain();
   // The script of the watched pilot; empty when nothing is watched.
   const std::string& Script() const { return script_; }
   // Whether a look is due (at most one per interval); takes the time of this look.

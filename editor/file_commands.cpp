@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "editor/disk_watch.h"
 #include "editor/main_dialog.h"
 #include "editor/remembered_folders.h"
 #include "files/current_folder.h"
@@ -59,7 +60,19 @@ std::optional<OpenFileChoice> ChooseFiles(const OpenFileRequest& request) {
   return choice;
 }
 
-void StopContent(PictureEntry&) {}
+// While a save of the folder runs (here or in another editor), the window keeps painting;
+// input waits.
+SaveWait PaintingWait() {
+  SaveWait wait;
+  wait.whileWaiting = [] {
+    if (WindowSystem* system = CurrentWindowSystem()) system->ProcessEventsExceptInput();
+  };
+  return wait;
+}
+
+// The earlier picture gives its share of the picture budget back before the new one is
+// decoded, as a voice gives its sound back.
+void StopContent(PictureEntry& entry) { entry.sprite.Release(); }
 
 void StopContent(SoundEntry& entry) {
   entry.voice.Stop();
@@ -185,13 +198,18 @@ OpenResult PilotEditor::ReadPilotIntoViews(const std::string& scriptPath) {
   {
     ShowEachMessageOnce once;
     ScopedModalHost onceGuard(&once);
-    opened = OpenPilot(scriptPath);
+    OpenOptions options;
+    options.finishJournal = true;
+    options.wait = PaintingWait();
+    opened = OpenPilot(scriptPath, nullptr, DecodePool::Shared(), SlotDecode::None, options);
   }
   // The name box always shows the name the pilot now has, empty when the folder had none.
   dialog->SetItemText(ids::kPilotName, pilot.name);
   RefreshPictureList();
   RefreshSoundList();
   DrawPictureThumbnail();
+  if (auto message = OpenJournalMessage(opened))
+    ShowMessage(&dialog->Self(), message->text, message->caption, MbButtons::Ok, MbIcon::None);
   return opened;
 }
 
@@ -208,17 +226,16 @@ void PilotEditor::SavePilotCommand() {
                                    RememberedFolder(folder_keys::kSaves).value_or(""));
   if (!folder) return;
   RememberFolder(folder_keys::kSaves, *folder);
-  // While another save of the folder runs, the window keeps painting; input waits.
-  SaveWait wait;
-  wait.whileWaiting = [] {
-    if (WindowSystem* system = CurrentWindowSystem()) system->ProcessEventsExceptInput();
-  };
-  SaveResult result = SavePilot(*folder, wait);
+  SaveResult result = SavePilot(*folder, PaintingWait());
   // Only a complete save makes the folder hold what the editor holds.
   if (result.Succeeded()) {
     pilotFolder = JoinPath(*folder, result.folderName);
     WatchPilotFolder(JoinPath(pilotFolder, "pilot.spt"));
     MarkUnchanged();
+  } else if (diskWatch) {
+    // What a failed save did to the watched files is the editor's own doing, not another
+    // program's.
+    diskWatch->TakeStampsAgain();
   }
   ReportSaveResult(result, &dialog->Self());
 }

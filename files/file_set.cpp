@@ -1,7 +1,9 @@
 #include "files/file_set.h"
 
-#include <atomic>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -24,11 +26,83 @@ bool AllDigits(const std::string& s, size_t begin, size_t end) {
   return true;
 }
 
-// ".pilot-save-TOKEN-N.tmp": the token keeps two processes apart, N two files of one process.
-std::string TemporaryName() {
-  static std::atomic<unsigned> counter{0};
-  static const std::string token = std::to_string(std::random_device{}());
-  return kTemporaryPrefix + token + "-" + std::to_string(counter++) + kTemporarySuffix;
+// A save's id: random, so that no two saves (of any process) share temporary names, and a
+// journal's names can be told from those of any other save.
+std::string NewSaveId() {
+  std::random_device random;
+  return std::to_string((uint64_t{random()} << 32) ^ random());
+}
+
+// How often a rename that fails is tried again, a pause apart (about a second in all).
+constexpr int kRenameRetries = 20;
+
+// Carries out the steps of a journal, forward or backward, each judged by what is on disk, so
+// that any step may be done again after a kill.
+class JournalRun {
+ public:
+  using FolderOf = std::function<const FolderHandle*(const std::string& place, std::string*)>;
+  JournalRun(FolderOps& ops, FolderOf folderOf) : ops_(ops), folderOf_(std::move(folderOf)) {}
+
+  bool Forward(const JournalStep& step, std::string* reason) {
+    const FolderHandle* folder = folderOf_(step.place, reason);
+    if (!folder) return false;
+    if (step.kind == JournalStep::Kind::Rename) {
+      // Its temporary gone: renamed before.
+      if (!Present(*folder, step.from)) return true;
+      if (!step.backup.empty() && Present(*folder, step.name) && !Present(*folder, step.backup) &&
+          !Move(*folder, step.name, step.backup, reason))
+        return false;
+      return Move(*folder, step.from, step.name, reason);
+    }
+    // A file system that ignores case shows the new file under the twin's name too.
+    if (!step.keep.empty() && ops_.SameFile(*folder, step.name, step.keep)) return true;
+    if (!Present(*folder, step.name) || Present(*folder, step.backup)) return true;
+    return Move(*folder, step.name, step.backup, reason);
+  }
+
+  bool Undo(const JournalStep& step, std::string* reason) {
+    const FolderHandle* folder = folderOf_(step.place, reason);
+    if (!folder) return false;
+    // A backup that is there goes back over whatever holds the name now; without one, a file
+    // under the name is the new one (undoing leaves none there), which goes back to its
+    // temporary name. Its temporary gone alone says nothing: the undoing removes it too.
+    if (!step.backup.empty()) {
+      return !Present(*folder, step.backup) || Move(*folder, step.backup, step.name, reason);
+    }
+    if (step.kind == JournalStep::Kind::Rename && !Present(*folder, step.from) &&
+        Present(*folder, step.name))
+      return Move(*folder, step.name, step.from, reason);
+    return true;
+  }
+
+  // What the direction leaves behind: the backups after forward, the new files after undo.
+  bool Leftover(const JournalStep& step, bool undo, std::string* reason) {
+    const FolderHandle* folder = folderOf_(step.place, reason);
+    if (!folder) return false;
+    if (!undo) return step.backup.empty() || ops_.RemoveFile(*folder, step.backup, reason);
+    return step.kind != JournalStep::Kind::Rename || ops_.RemoveFile(*folder, step.from, reason);
+  }
+
+ private:
+  bool Present(const FolderHandle& folder, const std::string& name) {
+    return ops_.KindOf(folder, name) != EntryKind::Missing;
+  }
+  bool Move(const FolderHandle& folder, const std::string& from, const std::string& to,
+            std::string* reason) {
+    for (int attempt = 0;; ++attempt) {
+      if (ops_.Rename(folder, from, to, reason)) return true;
+      if (attempt == kRenameRetries) return false;
+      ops_.PauseBeforeRetry();
+    }
+  }
+
+  FolderOps& ops_;
+  FolderOf folderOf_;
+};
+
+// The name a step concerns, as reports show it ("pic\a.png").
+std::string ShownName(const JournalStep& step) {
+  return step.place.empty() ? step.name : step.place + "\\" + step.name;
 }
 
 const char* KindText(EntryKind kind) {
@@ -126,6 +200,10 @@ void FileSet::AddCaseTwins() {
   }
 }
 
+std::string FileSet::NewName() {
+  return kTemporaryPrefix + saveId_ + "-" + std::to_string(nextName_++) + kTemporarySuffix;
+}
+
 std::vector<FileSet::Failure> FileSet::Commit() {
   AddCaseTwins();
   std::vector<Failure> failures = Check();
@@ -133,11 +211,13 @@ std::vector<FileSet::Failure> FileSet::Commit() {
     entries_.clear();
     return failures;
   }
+  saveId_ = NewSaveId();
+  nextName_ = 0;
 
   std::set<int> written;
   for (Entry& entry : entries_) {
     if (entry.step != Step::Write) continue;
-    std::string temporary = TemporaryName();
+    std::string temporary = NewName();
     std::string reason;
     const void* data = entry.ownsBytes ? entry.owned.data() : entry.data;
     if (!ops_.WriteNewFile(*folders_[entry.folder].handle, temporary, data, entry.size, entry.mode,
@@ -160,57 +240,33 @@ std::vector<FileSet::Failure> FileSet::Commit() {
     Discard();
     return failures;
   }
-  {
+  // Every file that goes is tried now, while nothing has changed: a held one refuses the save.
+  for (Entry& entry : entries_) {
+    const FolderHandle& folder = *folders_[entry.folder].handle;
+    if (ops_.KindOf(folder, entry.name) == EntryKind::Missing) {
+      entry.absent = entry.step != Step::Write;
+      continue;
+    }
+    const bool twinOfWritten = !entry.keep.empty() && ops_.SameFile(folder, entry.name, entry.keep);
     std::string reason;
-    if (!WriteJournal(&reason)) {
-      failures.push_back({kJournalName, reason});
+    if (!twinOfWritten && !ops_.CanReplace(folder, entry.name, &reason)) {
+      failures.push_back({entry.shown, reason, Failure::Effect::InUse});
       Discard();
       return failures;
     }
+    entry.backup = NewName();
   }
 
-  // Past this point the earlier files are being replaced. A step that fails is reported and
-  // the others go on; the journal then stays for the next open or save to finish.
-  bool complete = true;
-  std::set<int> touched;
-  for (Entry& entry : entries_) {
-    const FolderHandle& folder = *folders_[entry.folder].handle;
-    std::string reason;
-    bool done = true;
-    if (entry.step == Step::Write) {
-      done = ops_.Rename(folder, entry.temporary, entry.name, &reason);
-    } else if (entry.keep.empty() || !ops_.SameFile(folder, entry.name, entry.keep)) {
-      done = ops_.RemoveFile(folder, entry.name, &reason);
-    }
-    if (!done) {
-      failures.push_back({entry.shown, reason});
-      complete = false;
-    }
-    touched.insert(entry.folder);
-  }
-  // A folder that cannot be flushed may lose the renames into it at a crash.
-  for (int folder : touched) {
-    std::string reason;
-    if (ops_.SyncFolder(*folders_[folder].handle, &reason)) continue;
-    complete = false;
-    for (const Entry& entry : entries_) {
-      if (entry.folder == folder) failures.push_back({entry.shown, reason});
-    }
-  }
-  if (complete) {
-    const FolderHandle& root = *folders_[kRoot].handle;
-    if (ops_.RemoveFile(root, kJournalName, nullptr)) ops_.SyncFolder(root, nullptr);
-  }
-  entries_.clear();
-  return failures;
-}
-
-bool FileSet::WriteJournal(std::string* reason) {
-  std::vector<JournalStep> steps;
+  Journal journal;
+  journal.folder = ops_.Identity(*folders_[kRoot].handle);
+  journal.saveId = saveId_;
+  std::vector<const Entry*> stepEntries;
   for (const Entry& entry : entries_) {
+    if (entry.absent) continue;
     JournalStep step;
     step.place = folders_[entry.folder].place;
     step.name = entry.name;
+    step.backup = entry.backup;
     if (entry.step == Step::Write) {
       step.kind = JournalStep::Kind::Rename;
       step.from = entry.temporary;
@@ -218,11 +274,70 @@ bool FileSet::WriteJournal(std::string* reason) {
       step.kind = JournalStep::Kind::Remove;
       step.keep = entry.keep;
     }
-    steps.push_back(std::move(step));
+    journal.steps.push_back(std::move(step));
+    stepEntries.push_back(&entry);
   }
-  const std::string text = ::ComposeJournal(steps);
+  {
+    std::string reason;
+    if (!WriteJournal(journal, &reason)) {
+      failures.push_back({kJournalName, reason});
+      Discard();
+      return failures;
+    }
+  }
+
+  // Past this point the earlier files are being replaced.
+  std::map<std::string, const FolderHandle*> places;
+  for (const Folder& folder : folders_) places[folder.place] = folder.handle;
+  JournalRun run(ops_, [&](const std::string& place, std::string*) { return places[place]; });
   const FolderHandle& root = *folders_[kRoot].handle;
-  const std::string temporary = TemporaryName();
+  for (size_t i = 0; i < journal.steps.size(); ++i) {
+    std::string reason;
+    if (run.Forward(journal.steps[i], &reason)) continue;
+    // Undone from the last step back, so that each place gets its own file again. Marked in
+    // the journal first: a kill while undoing is undone by the next open, never completed.
+    journal.undo = true;
+    std::string ignored;
+    WriteJournal(journal, &ignored);
+    bool undone = true;
+    for (size_t j = journal.steps.size(); j-- > 0;) undone &= run.Undo(journal.steps[j], &ignored);
+    for (const JournalStep& step : journal.steps) undone &= run.Leftover(step, true, &ignored);
+    for (const Folder& folder : folders_) ops_.SyncFolder(*folder.handle, nullptr);
+    undone = undone && ops_.RemoveFile(root, kJournalName, nullptr);
+    ops_.SyncFolder(root, nullptr);
+    failures.push_back({stepEntries[i]->shown, reason,
+                        undone ? Failure::Effect::Undone : Failure::Effect::Unfinished});
+    entries_.clear();
+    return failures;
+  }
+  // A folder that cannot be flushed may lose the renames into it at a crash: the journal stays
+  // for the next open or save to finish.
+  std::set<int> touched;
+  for (const Entry* entry : stepEntries) touched.insert(entry->folder);
+  for (int folder : touched) {
+    std::string reason;
+    if (ops_.SyncFolder(*folders_[folder].handle, &reason)) continue;
+    for (const Entry* entry : stepEntries) {
+      if (entry->folder == folder)
+        failures.push_back({entry->shown, reason, Failure::Effect::Unfinished});
+    }
+  }
+  if (failures.empty()) {
+    // A backup that stays (and with it the journal) is removed by the next open or save; one
+    // whose removal a crash loses is a leftover of a temporary name, which the next save
+    // removes, so the folders need no flush for them.
+    bool clean = true;
+    for (const JournalStep& step : journal.steps) clean &= run.Leftover(step, false, nullptr);
+    if (clean && ops_.RemoveFile(root, kJournalName, nullptr)) ops_.SyncFolder(root, nullptr);
+  }
+  entries_.clear();
+  return failures;
+}
+
+bool FileSet::WriteJournal(const Journal& journal, std::string* reason) {
+  const std::string text = ::ComposeJournal(journal);
+  const FolderHandle& root = *folders_[kRoot].handle;
+  const std::string temporary = NewName();
   if (!ops_.WriteNewFile(root, temporary, text.data(), text.size(), kNewFileMode, reason))
     return false;
   if (!ops_.Rename(root, temporary, kJournalName, reason)) {
@@ -230,7 +345,7 @@ bool FileSet::WriteJournal(std::string* reason) {
     return false;
   }
   if (!ops_.SyncFolder(root, reason)) {
-    ops_.RemoveFile(root, kJournalName, nullptr);
+    if (!journal.undo) ops_.RemoveFile(root, kJournalName, nullptr);
     return false;
   }
   return true;
@@ -245,46 +360,84 @@ void FileSet::Discard() {
   entries_.clear();
 }
 
-bool FileSet::CompleteJournal(FolderOps& ops, const FolderHandle& root, std::string* reason) {
-  if (ops.KindOf(root, kJournalName) == EntryKind::Missing) return true;
+namespace {
+
+// The journal root holds, when it is whole and was written in root itself.
+std::optional<Journal> OwnJournal(FolderOps& ops, const FolderHandle& root, bool* present) {
+  *present = ops.KindOf(root, FileSet::kJournalName) != EntryKind::Missing;
   std::string text;
-  if (!ops.ReadSmallFile(root, kJournalName, kJournalLimit, text)) {
-    if (reason) *reason = "the journal of an earlier save cannot be read";
-    return false;
+  if (!*present || !ops.ReadSmallFile(root, FileSet::kJournalName, kJournalLimit, text))
+    return std::nullopt;
+  auto journal = ParseJournal(text);
+  const std::string identity = ops.Identity(root);
+  if (!journal || identity.empty() || journal->folder != identity) return std::nullopt;
+  return journal;
+}
+
+}  // namespace
+
+FileSet::JournalKind FileSet::FindJournal(FolderOps& ops, const FolderHandle& root) {
+  bool present = false;
+  const bool own = OwnJournal(ops, root, &present).has_value();
+  return !present ? JournalKind::None : own ? JournalKind::Own : JournalKind::Foreign;
+}
+
+FileSet::JournalOutcome FileSet::FinishJournal(FolderOps& ops, const FolderHandle& root) {
+  JournalOutcome outcome;
+  bool present = false;
+  const std::optional<Journal> journal = OwnJournal(ops, root, &present);
+  if (!present) return outcome;
+  if (!journal) {
+    outcome.state = JournalOutcome::State::Foreign;
+    return outcome;
   }
-  auto steps = ParseJournal(text);
-  if (!steps) {
-    // Ours are written whole under a temporary name first: this one is not ours.
-    return ops.RemoveFile(root, kJournalName, reason);
-  }
+  auto stuck = [&](const std::string& file, const std::string& reason) {
+    outcome.state = JournalOutcome::State::Unfinished;
+    outcome.file = file;
+    outcome.reason = reason;
+    return outcome;
+  };
   std::map<std::string, FolderHandle> places;
-  bool complete = true;
-  for (const JournalStep& step : *steps) {
-    const FolderHandle* folder = &root;
-    if (!step.place.empty()) {
-      auto [it, added] = places.try_emplace(step.place);
-      if (added && !ops.OpenSubfolder(root, step.place, false, it->second, nullptr, reason)) {
-        complete = false;
-        continue;
-      }
-      if (!it->second.IsOpen()) continue;
-      folder = &it->second;
-    }
-    bool done = true;
-    if (step.kind == JournalStep::Kind::Rename) {
-      // A temporary file that is gone was renamed before the save stopped.
-      if (ops.KindOf(*folder, step.from) == EntryKind::File)
-        done = ops.Rename(*folder, step.from, step.name, reason);
-    } else if (step.keep.empty() || !ops.SameFile(*folder, step.name, step.keep)) {
-      done = ops.RemoveFile(*folder, step.name, reason);
-    }
-    complete &= done;
+  JournalRun run(ops, [&](const std::string& place, std::string* reason) -> const FolderHandle* {
+    if (place.empty()) return &root;
+    auto [it, added] = places.try_emplace(place);
+    if (added) ops.OpenSubfolder(root, place, false, it->second, nullptr, reason);
+    return it->second.IsOpen() ? &it->second : nullptr;
+  });
+  std::string reason;
+  const std::vector<JournalStep>& steps = journal->steps;
+  if (journal->undo) {
+    for (size_t j = steps.size(); j-- > 0;)
+      if (!run.Undo(steps[j], &reason)) return stuck(ShownName(steps[j]), reason);
+  } else {
+    for (const JournalStep& step : steps)
+      if (!run.Forward(step, &reason)) return stuck(ShownName(step), reason);
   }
+  for (const JournalStep& step : steps)
+    if (!run.Leftover(step, journal->undo, &reason)) return stuck(ShownName(step), reason);
   for (auto& [place, folder] : places) {
-    if (folder.IsOpen()) complete &= ops.SyncFolder(folder, reason);
+    if (!ops.SyncFolder(folder, &reason)) return stuck(place, reason);
   }
-  if (!complete) return false;
-  return ops.RemoveFile(root, kJournalName, reason) && ops.SyncFolder(root, reason);
+  if (!ops.RemoveFile(root, kJournalName, &reason) || !ops.SyncFolder(root, &reason))
+    return stuck(kJournalName, reason);
+  outcome.state = JournalOutcome::State::Finished;
+  return outcome;
+}
+
+bool FileSet::CompleteJournal(FolderOps& ops, const FolderHandle& root, std::string* reason) {
+  const JournalOutcome outcome = FinishJournal(ops, root);
+  switch (outcome.state) {
+    case JournalOutcome::State::None:
+    case JournalOutcome::State::Finished:
+      return true;
+    case JournalOutcome::State::Foreign:
+      if (reason) *reason = "the save journal was written elsewhere";
+      return false;
+    case JournalOutcome::State::Unfinished:
+      if (reason) *reason = outcome.file + ": " + outcome.reason;
+      return false;
+  }
+  return false;
 }
 
 bool FileSet::IsTemporaryName(const std::string& name) {
@@ -298,6 +451,12 @@ bool FileSet::IsTemporaryName(const std::string& name) {
   const size_t dash = name.rfind('-', end - 1);
   return dash != std::string::npos && dash > prefix.size() &&
          AllDigits(name, prefix.size(), dash) && AllDigits(name, dash + 1, end);
+}
+
+std::string FileSet::SaveIdOf(const std::string& temporaryName) {
+  if (!IsTemporaryName(temporaryName)) return {};
+  const size_t begin = std::strlen(kTemporaryPrefix);
+  return temporaryName.substr(begin, temporaryName.rfind('-') - begin);
 }
 
 void FileSet::RemoveLeftovers(FolderOps& ops, const FolderHandle& folder) {

@@ -94,6 +94,17 @@ class FolderOps {
   // version made open to them); nothing to do on Windows.
   virtual bool RestrictToOwner(const FolderHandle& folder, std::string* reason);
 
+  // What the folder is, whatever path led to it: the same text for every handle of one folder
+  // and a different one for any other folder, its copies included (the device and inode; on
+  // Windows the volume serial number and file index). Empty when the system cannot tell.
+  virtual std::string Identity(const FolderHandle& folder);
+  // Opens the file as replacing or removing it needs (on Windows DELETE access, sharing what
+  // another program may allow) and closes it again: false, with reason, when a rename over it
+  // would fail (another program holds it; an immutable file).
+  virtual bool CanReplace(const FolderHandle& folder, const std::string& name, std::string* reason);
+  // The pause before a failed rename is tried again (a virus scanner's lock lasts moments).
+  virtual void PauseBeforeRetry();
+
  protected:
   // What OwnerOnly does, for stand-ins of it.
   void MakeOwnerOnly() {

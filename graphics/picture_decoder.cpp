@@ -73,15 +73,15 @@ bool ReadPngHeader(const uint8_t* bytes, size_t size, PictureHeader* header) {
 }
 
 // C-style (see the top of the file).
-bool DecodePng(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height, uint32_t* out,
-               size_t stride) {
+PictureFault DecodePng(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
+                       uint32_t* out, size_t stride) {
   png_structp png = NewPngReader();
-  if (!png) return false;
+  if (!png) return PictureFault::OutOfMemory;
   png_infop info = png_create_info_struct(png);
   PngSource source{bytes, size, 0};
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    return false;
+    return info ? PictureFault::Damaged : PictureFault::OutOfMemory;
   }
   png_set_read_fn(png, &source, ReadPngBytes);
   png_read_info(png, info);
@@ -107,7 +107,7 @@ bool DecodePng(const uint8_t* bytes, size_t size, uint32_t width, uint32_t heigh
       png_read_row(png, reinterpret_cast<png_bytep>(out + size_t(y) * stride), nullptr);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  return PictureFault::None;
 }
 
 // ---- JPEG
@@ -115,24 +115,66 @@ bool DecodePng(const uint8_t* bytes, size_t size, uint32_t width, uint32_t heigh
 struct JpegErrors {
   jpeg_error_mgr manager;  // first, so that the library's err pointer is this record
   jmp_buf jump;
+  // Set while the scans are decoded: every warning of damaged or missing data refuses the
+  // picture, which the library would otherwise fill in (a scan cut and closed by an end marker
+  // gives JWRN_HIT_MARKER, bytes that end early JWRN_JPEG_EOF).
+  bool strict = false;
+  PictureFault fault = PictureFault::Damaged;  // why the jump was taken
 };
 
 [[noreturn]] void StopJpeg(j_common_ptr jpeg) {
+  auto* errors = reinterpret_cast<JpegErrors*>(jpeg->err);
+  if (errors->manager.msg_code == JERR_OUT_OF_MEMORY) errors->fault = PictureFault::OutOfMemory;
+  std::longjmp(errors->jump, 1);
+}
+
+[[noreturn]] void StopJpegFor(j_common_ptr jpeg, PictureFault fault) {
+  reinterpret_cast<JpegErrors*>(jpeg->err)->fault = fault;
   std::longjmp(reinterpret_cast<JpegErrors*>(jpeg->err)->jump, 1);
 }
 
-// Warnings are quiet, but bytes that end before the picture does refuse it: the library would
-// fill the rest with grey.
+// Warnings about what the file says of itself, not about its pixels, which come out whole.
+bool AboutMetadataOnly(int code) {
+  return code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC;
+}
+
+// Quiet. Reading the header, only bytes that end before it refuse the picture; decoding, any
+// warning but those about metadata does.
 void JpegMessage(j_common_ptr jpeg, int level) {
-  if (level < 0 && jpeg->err->msg_code == JWRN_JPEG_EOF) StopJpeg(jpeg);
+  if (level >= 0) return;  // trace messages
+  const auto* errors = reinterpret_cast<const JpegErrors*>(jpeg->err);
+  const int code = jpeg->err->msg_code;
+  if (code == JWRN_JPEG_EOF || (errors->strict && !AboutMetadataOnly(code))) StopJpeg(jpeg);
 }
 void IgnoreJpegOutput(j_common_ptr) {}
+
+// Called between the decoder's steps, so a file of too many scans stops at the first scan past
+// the limit, before its passes over the picture add up.
+void LimitJpegScans(j_common_ptr jpeg) {
+  if (reinterpret_cast<j_decompress_ptr>(jpeg)->input_scan_number > kMaxJpegScans)
+    StopJpegFor(jpeg, PictureFault::TooManyScans);
+}
 
 void QuietJpegErrors(JpegErrors* errors) {
   jpeg_std_error(&errors->manager);
   errors->manager.error_exit = StopJpeg;
   errors->manager.emit_message = JpegMessage;
   errors->manager.output_message = IgnoreJpegOutput;
+}
+
+// What the library keeps of a picture of several scans: every component's coefficients, in
+// blocks of 64 two-byte numbers, rounded up to whole sampling units (as jdcoefct.c asks).
+uint64_t JpegWorkBytes(const jpeg_decompress_struct& jpeg) {
+  if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&jpeg))) return 0;
+  uint64_t bytes = 0;
+  for (int i = 0; i < jpeg.num_components; ++i) {
+    const jpeg_component_info& c = jpeg.comp_info[i];
+    const uint64_t h = uint64_t(c.h_samp_factor), v = uint64_t(c.v_samp_factor);
+    const uint64_t across = (c.width_in_blocks + h - 1) / h * h;
+    const uint64_t down = (c.height_in_blocks + v - 1) / v * v;
+    bytes += across * down * sizeof(JBLOCK);
+  }
+  return bytes;
 }
 
 bool IsInk(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
@@ -155,6 +197,7 @@ bool ReadJpegHeader(const uint8_t* bytes, size_t size, PictureHeader* header) {
   header->width = jpeg.image_width;
   header->height = jpeg.image_height;
   header->alpha = false;
+  header->workBytes = JpegWorkBytes(jpeg);
   jpeg_destroy_decompress(&jpeg);
   return true;
 }
@@ -171,22 +214,26 @@ void InkToColour(uint8_t* row, uint32_t width) {
 }
 
 // C-style (see the top of the file).
-bool DecodeJpeg(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height, uint32_t* out,
-                size_t stride) {
-  if (size > ULONG_MAX) return false;
+PictureFault DecodeJpeg(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
+                        uint32_t* out, size_t stride) {
+  if (size > ULONG_MAX) return PictureFault::NotPicture;
   jpeg_decompress_struct jpeg{};
   JpegErrors errors;
   QuietJpegErrors(&errors);
   jpeg.err = &errors.manager;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = LimitJpegScans;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&jpeg);
-    return false;
+    return errors.fault;
   }
   jpeg_create_decompress(&jpeg);
+  jpeg.progress = &progress;
   // The library's own buffers (a progressive picture's coefficients) are bounded too.
   jpeg.mem->max_memory_to_use = long(kMaxPictureBytes * 3);
   jpeg_mem_src(&jpeg, bytes, static_cast<unsigned long>(size));
   jpeg_read_header(&jpeg, TRUE);
+  errors.strict = true;
   const bool ink = IsInk(jpeg.jpeg_color_space);
   // Grey and YCbCr straight to 0xAARRGGBB words with an opaque alpha; ink to CMYK first.
   jpeg.out_color_space = ink ? JCS_CMYK : kBigEndian ? JCS_EXT_ARGB : JCS_EXT_BGRA;
@@ -199,14 +246,17 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, uint32_t width, uint32_t heig
     const uint32_t count = height - first < 16 ? height - first : 16;
     for (uint32_t i = 0; i < count; ++i)
       rows[i] = reinterpret_cast<JSAMPROW>(out + size_t(first + i) * stride);
-    const uint32_t read = jpeg_read_scanlines(&jpeg, rows, count);
+    // Rows written over one another (stride 0) come out one at a time.
+    const uint32_t read = jpeg_read_scanlines(&jpeg, rows, stride == 0 ? 1 : count);
     if (read == 0) StopJpeg(reinterpret_cast<j_common_ptr>(&jpeg));
     if (ink)
       for (uint32_t i = 0; i < read; ++i) InkToColour(rows[i], width);
   }
   jpeg_finish_decompress(&jpeg);
+  // The scans after the last row (a sequential file's) count as well.
+  LimitJpegScans(reinterpret_cast<j_common_ptr>(&jpeg));
   jpeg_destroy_decompress(&jpeg);
-  return true;
+  return PictureFault::None;
 }
 
 bool IsPng(const uint8_t* bytes, size_t size) {
@@ -236,18 +286,39 @@ bool PictureFits(const PictureHeader& header, size_t limitBytes) {
   return header.height <= limitBytes / rowBytes;
 }
 
-bool DecodePictureInto(const uint8_t* bytes, size_t size, const PictureHeader& header,
-                       uint32_t* out, size_t stride) {
-  if (!bytes || !out || stride < header.width || !PictureFits(header)) return false;
+PictureFault HeaderFault(const PictureHeader& header) {
+  if (header.width > kMaxTextureSize || header.height > kMaxTextureSize)
+    return PictureFault::SideTooLong;
+  if (!PictureFits(header)) return PictureFault::TooManyPixels;
+  return PictureFault::None;
+}
+
+PictureFault DecodePictureRows(const uint8_t* bytes, size_t size, const PictureHeader& header,
+                               uint32_t* out, size_t stride) {
+  if (!bytes || !out || (stride != 0 && stride < header.width)) return PictureFault::NotPicture;
+  if (!PictureFits(header)) return PictureFault::TooManyPixels;
   switch (header.fileType) {
     case PictureFileFormat::Png:
-      return IsPng(bytes, size) && DecodePng(bytes, size, header.width, header.height, out, stride);
+      return IsPng(bytes, size) ? DecodePng(bytes, size, header.width, header.height, out, stride)
+                                : PictureFault::NotPicture;
     case PictureFileFormat::Jpeg:
-      return IsJpeg(bytes, size) &&
-             DecodeJpeg(bytes, size, header.width, header.height, out, stride);
+      return IsJpeg(bytes, size) ? DecodeJpeg(bytes, size, header.width, header.height, out, stride)
+                                 : PictureFault::NotPicture;
     default:
-      return false;
+      return PictureFault::NotPicture;
   }
+}
+
+bool DecodePictureInto(const uint8_t* bytes, size_t size, const PictureHeader& header,
+                       uint32_t* out, size_t stride) {
+  return stride != 0 && DecodePictureRows(bytes, size, header, out, stride) == PictureFault::None;
+}
+
+PictureFault VerifyPicture(const uint8_t* bytes, size_t size, const PictureHeader& header) {
+  if (const PictureFault fault = HeaderFault(header); fault != PictureFault::None) return fault;
+  std::unique_ptr<uint32_t[]> row(new (std::nothrow) uint32_t[header.width]);
+  if (!row) return PictureFault::OutOfMemory;
+  return DecodePictureRows(bytes, size, header, row.get(), 0);
 }
 
 DecodedPixels DecodePicturePixels(const uint8_t* bytes, size_t size, size_t limitBytes) {

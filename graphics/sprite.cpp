@@ -56,8 +56,10 @@ int Sprite::LoadPicture(const uint8_t* bytes, size_t size) {
                         kFilterNone, kFilterNone, 0, nullptr);
 }
 
-DecodedPicture Sprite::DecodePictureBytes(const uint8_t* bytes, size_t size) {
-  return DecodePicture(bytes, size, kDefaultSize, kDefaultSize, kFormatUnknown, kFilterNone, 0);
+DecodedPicture Sprite::DecodePictureBytes(const uint8_t* bytes, size_t size,
+                                          PictureBudget* budget) {
+  return DecodePicture(bytes, size, kDefaultSize, kDefaultSize, kFormatUnknown, kFilterNone, 0,
+                       budget);
 }
 
 int Sprite::LoadDecoded(DecodedPicture&& picture) {
@@ -66,7 +68,16 @@ int Sprite::LoadDecoded(DecodedPicture&& picture) {
   Texture* loaded = nullptr;
   const int result = CreateTextureFromDecoded(DirectGraphics::Instance().device, std::move(picture),
                                               0, kPoolManaged, &info, &loaded);
-  return Keep(*this, result, loaded, info);
+  // The share goes with the texture; a refused one goes back at once.
+  if (Keep(*this, result, loaded, info) == 0) {
+    picture.reservation.Release();
+    return 0;
+  }
+  reservation = std::move(picture.reservation);
+  return 1;
 }
 
-void Sprite::Release() { ReleaseAndClear(texture); }
+void Sprite::Release() {
+  ReleaseAndClear(texture);
+  reservation.Release();
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/picture_budget.h"
 #include "graphics/texture.h"
 #include "graphics/texture_loader.h"
 #include "platform/window.h"
@@ -31,14 +32,18 @@ class Sprite {
   // managed pool, no filtering, no colour key, no palette.
   int LoadPicture(const std::string& fileName);
   int LoadPicture(const uint8_t* bytes, size_t size);
-  // LoadPicture's two halves: decoding the bytes, on any thread, and making the texture of the
-  // result on the shared device.
-  static DecodedPicture DecodePictureBytes(const uint8_t* bytes, size_t size);
+  // LoadPicture's two halves: decoding the bytes, on any thread (against budget, when given),
+  // and making the texture of the result on the shared device, which then keeps the texels'
+  // share of the budget.
+  static DecodedPicture DecodePictureBytes(const uint8_t* bytes, size_t size,
+                                           PictureBudget* budget = nullptr);
   int LoadDecoded(DecodedPicture&& picture);
-  // Harmless when empty, twice, and after the device is gone.
+  // Gives back the texture and its share of a budget. Harmless when empty, twice, and after
+  // the device is gone.
   void Release();
 
   Texture* texture = nullptr;
   ImageInfo imageInfo{};
   Rect sourceRect{};
+  PictureReservation reservation;
 };

@@ -62,15 +62,24 @@ void ToTexelsInPlace(uint32_t* bits, size_t stride, uint32_t width, uint32_t hei
 
 }  // namespace
 
-bool ReadPictureInfo(const uint8_t* bytes, size_t size, ImageInfo* info) {
-  const DecodedPixels decoded = DecodePicturePixels(bytes, size);
-  if (!decoded.ok()) return false;
+PictureFault ReadPictureFacts(const uint8_t* bytes, size_t size, ImageInfo* info,
+                              PictureBudget* budget) {
+  PictureHeader header;
+  if (!ReadPictureHeader(bytes, size, &header)) return PictureFault::NotPicture;
+  if (const PictureFault fault = HeaderFault(header); fault != PictureFault::None) return fault;
+  const PictureReservation work(budget, header.workBytes + TextureBytes(header.width, 1));
+  if (!work.held()) return PictureFault::OverBudget;
+  if (const PictureFault fault = VerifyPicture(bytes, size, header); fault != PictureFault::None)
+    return fault;
   if (info) {
-    *info = ImageInfo{
-        decoded.header.width,  decoded.header.height,  1, 1, FileTextureFormat(decoded.header),
-        ResourceKind::Texture, decoded.header.fileType};
+    *info = ImageInfo{header.width,          header.height,  1, 1, FileTextureFormat(header),
+                      ResourceKind::Texture, header.fileType};
   }
-  return true;
+  return PictureFault::None;
+}
+
+bool ReadPictureInfo(const uint8_t* bytes, size_t size, ImageInfo* info) {
+  return ReadPictureFacts(bytes, size, info) == PictureFault::None;
 }
 
 uint32_t NextPowerOfTwo(uint32_t n) {
@@ -106,7 +115,8 @@ int CreateTextureFromFileInMemory(RenderDevice* device, const uint8_t* bytes, si
 }
 
 DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
-                             TextureFormat format, uint32_t filter, uint32_t colorKey) {
+                             TextureFormat format, uint32_t filter, uint32_t colorKey,
+                             PictureBudget* budget) {
   DecodedPicture decoded;
   PictureHeader header;
   if (!ReadPictureHeader(bytes, size, &header)) return decoded;
@@ -122,26 +132,44 @@ DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, 
   decoded.info = ImageInfo{pictureWidth,          pictureHeight,  1, 1, fileFormat,
                            ResourceKind::Texture, header.fileType};
   // No device makes a texture this large, so its texels would never be used.
-  if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize)
+  if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize) {
+    decoded.fault = PictureFault::SideTooLong;
     return decoded;
-  if (!PictureFits(header)) return decoded;
+  }
+  if (!PictureFits(header)) {
+    decoded.fault = PictureFault::TooManyPixels;
+    return decoded;
+  }
+  const bool stretch = filter != kFilterNone && (width != pictureWidth || height != pictureHeight);
+  const bool direct = !stretch && pictureWidth <= width && pictureHeight <= height;
+  const uint64_t texelBytes = TextureBytes(width, height);
+  PictureReservation reservation(
+      budget,
+      texelBytes + (direct ? 0 : TextureBytes(pictureWidth, pictureHeight)) + header.workBytes);
+  if (!reservation.held()) {
+    decoded.fault = PictureFault::OverBudget;
+    return decoded;
+  }
   try {
     decoded.texels = TexelBlock(size_t(width) * height);
   } catch (const std::bad_alloc&) {
     decoded.decodeResult = DeviceResult::OutOfMemory;
+    decoded.fault = PictureFault::OutOfMemory;
     return decoded;
   }
   uint32_t* bits = decoded.texels.Bits();
 
-  const bool stretch = filter != kFilterNone && (width != pictureWidth || height != pictureHeight);
-  if (!stretch && pictureWidth <= width && pictureHeight <= height) {
+  if (direct) {
     // The decoder writes straight into the texels' top left, which saves a copy of the whole
     // picture.
-    if (!DecodePictureInto(bytes, size, header, bits, width)) {
+    decoded.fault = DecodePictureRows(bytes, size, header, bits, width);
+    if (decoded.fault != PictureFault::None) {
       decoded.texels = TexelBlock();
       return decoded;
     }
     ToTexelsInPlace(bits, width, pictureWidth, pictureHeight, format, colorKey);
+    reservation.Settle(texelBytes);
+    decoded.reservation = std::move(reservation);
     decoded.decodeResult = DeviceResult::Ok;
     return decoded;
   }
@@ -152,9 +180,11 @@ DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, 
   if (!picture) {
     decoded.texels = TexelBlock();
     decoded.decodeResult = DeviceResult::OutOfMemory;
+    decoded.fault = PictureFault::OutOfMemory;
     return decoded;
   }
-  if (!DecodePictureInto(bytes, size, header, picture.get(), pictureWidth)) {
+  decoded.fault = DecodePictureRows(bytes, size, header, picture.get(), pictureWidth);
+  if (decoded.fault != PictureFault::None) {
     decoded.texels = TexelBlock();
     return decoded;
   }
@@ -170,6 +200,8 @@ DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, 
   const uint32_t filledWidth = stretch ? width : std::min(pictureWidth, width);
   const uint32_t filledHeight = stretch ? height : std::min(pictureHeight, height);
   ToTexelsInPlace(bits, width, filledWidth, filledHeight, format, colorKey);
+  reservation.Settle(texelBytes);
+  decoded.reservation = std::move(reservation);
   decoded.decodeResult = DeviceResult::Ok;
   return decoded;
 }

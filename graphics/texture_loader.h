@@ -7,6 +7,8 @@
 #include <string>
 
 #include "graphics/device_result.h"
+#include "graphics/picture_budget.h"
+#include "graphics/picture_decoder.h"
 #include "graphics/render_device.h"
 #include "graphics/texture.h"
 
@@ -41,11 +43,17 @@ struct DecodedPicture {
   // Ok when texels hold the whole picture. Texels are not made for a texture larger than any
   // device makes.
   int decodeResult = DeviceResult::InvalidData;
+  PictureFault fault = PictureFault::NotPicture;  // None with the texels
   TexelBlock texels;
+  // What the texels hold of a picture budget, when decoded against one.
+  PictureReservation reservation;
 };
-// The decoding half of CreateTextureFromFileInMemory, with the same parameters.
+// The decoding half of CreateTextureFromFileInMemory, with the same parameters. With a budget,
+// what the texels and the decoding will hold is taken from it first, from the header's size;
+// a picture that does not fit is not decoded (OverBudget). The texels then keep their share.
 DecodedPicture DecodePicture(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
-                             TextureFormat format, uint32_t filter, uint32_t colorKey);
+                             TextureFormat format, uint32_t filter, uint32_t colorKey,
+                             PictureBudget* budget = nullptr);
 // The device half: makes the texture on device and gives it the decoded texels, with the
 // results CreateTextureFromFileInMemory has for the same bytes (the device's refusal comes
 // before a decoding failure).
@@ -53,8 +61,13 @@ int CreateTextureFromDecoded(RenderDevice* device, DecodedPicture&& picture, uin
                              TexturePool pool, ImageInfo* info, Texture** texture);
 
 // What loading the bytes as a texture would report about the picture (its size, format and
-// file type), learnt by decoding it without any device; false when it does not decode.
+// file type), learnt by decoding it without any device and through one row, so nothing of its
+// pixels is kept; false when it does not decode or is refused by the header's rules.
 bool ReadPictureInfo(const uint8_t* bytes, size_t size, ImageInfo* info);
+// The same, telling why not. With a budget, the decoding's own memory is taken from it while
+// the decode runs, so that decodes on several threads stay within it together.
+PictureFault ReadPictureFacts(const uint8_t* bytes, size_t size, ImageInfo* info,
+                              PictureBudget* budget = nullptr);
 
 // The smallest power of two not below n (n of at least 1).
 uint32_t NextPowerOfTwo(uint32_t n);

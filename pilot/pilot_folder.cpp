@@ -117,6 +117,16 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
       result.reasons.push_back(reason);
       return result;
   }
+  // While the save waited, the chosen folder may have been renamed or removed: the handle then
+  // leads to a folder the user did not choose.
+  FolderHandle chosen;
+  const std::string identity = ops.Identity(parent);
+  if (!ops.OpenFolder(parentFolder, chosen, nullptr) || identity.empty() ||
+      ops.Identity(chosen) != identity) {
+    result.refusal = SaveResult::Refusal::FolderMoved;
+    result.refusedName = parentFolder;
+    return result;
+  }
   FolderHandle pilotFolder, oggFolder;
   bool madePilot = false;
   const std::string folderName = StoredName(ops, parent, pilot.name);
@@ -126,9 +136,11 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
     return result;
   }
   result = WritePilotFolder(pilot, ops, pilotFolder, {}, &oggFolder);
+  if (result.refusal == SaveResult::Refusal::JournalForeign)
+    result.refusedName = JoinPath(JoinPath(parentFolder, folderName), FileSet::kJournalName);
   // A folder this save made is removed again (when still empty) if it fails; Windows removes
   // no folder that is open.
-  if (!result.unwritten.empty()) {
+  if (!result.Succeeded()) {
     pilotFolder.Close();
     if (madePilot) ops.RemoveFolderIfEmpty(parent, folderName);
     return result;
@@ -146,7 +158,7 @@ SaveResult SavePilot(const std::string& parentFolder, FolderOps& ops, const Save
 
 SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
                             const FolderHandle& pilotFolder, const std::vector<ExtraFile>& extra,
-                            FolderHandle* oggOut) {
+                            FolderHandle* oggOut, UnreadSlots unread) {
   SaveResult result;
   auto fail = [&](const std::string& name, const std::string& why) {
     result.unwritten.push_back(name);
@@ -159,10 +171,22 @@ SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
     for (auto it = made.rbegin(); it != made.rend(); ++it)
       ops.RemoveFolderIfEmpty(pilotFolder, *it);
   };
-  // A save killed among its renames is finished before anything else happens here.
-  if (!FileSet::CompleteJournal(ops, pilotFolder, &reason)) {
-    fail(FileSet::kJournalName, reason);
-    return result;
+  // A save killed among its renames is finished before anything else happens here; a journal
+  // from elsewhere, or one that cannot be finished, stops the write.
+  const FileSet::JournalOutcome journal = FileSet::FinishJournal(ops, pilotFolder);
+  switch (journal.state) {
+    case FileSet::JournalOutcome::State::None:
+    case FileSet::JournalOutcome::State::Finished:
+      break;
+    case FileSet::JournalOutcome::State::Foreign:
+      result.refusal = SaveResult::Refusal::JournalForeign;
+      result.refusedName = FileSet::kJournalName;
+      return result;
+    case FileSet::JournalOutcome::State::Unfinished:
+      result.refusal = SaveResult::Refusal::JournalUnfinished;
+      result.refusedName = journal.file;
+      result.refusedReason = journal.reason;
+      return result;
   }
   FileSet::RemoveLeftovers(ops, pilotFolder);
   auto openSubfolder = [&](FolderHandle& folder, std::string& name) {
@@ -194,7 +218,7 @@ SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
   for (const ExtraFile& file : extra) files.Write(FileSet::kRoot, file.name, file.name, file.bytes);
   // The script goes last among the files: until it is in place, the earlier one names only
   // earlier files.
-  files.Write(FileSet::kRoot, "pilot.spt", "pilot.spt", ComposePilotScript(pilot));
+  files.Write(FileSet::kRoot, "pilot.spt", "pilot.spt", ComposePilotScript(pilot, unread));
   for (int n = 0; n < PilotData::kAnimationCount; ++n) {
     // An emptied message must not come back from an earlier save's file.
     if (pilot.messages[n].empty())
@@ -203,9 +227,18 @@ SaveResult WritePilotFolder(const PilotSnapshot& pilot, FolderOps& ops,
 
   std::vector<FileSet::Failure> failures =
       result.unwritten.empty() ? files.Commit() : files.Check();
-  for (const FileSet::Failure& failure : failures) fail(failure.name, failure.reason);
+  for (const FileSet::Failure& failure : failures) {
+    if (failure.effect == FileSet::Failure::Effect::InUse) {
+      result.refusal = SaveResult::Refusal::InUse;
+      result.refusedName = failure.name;
+      result.refusedReason = failure.reason;
+      continue;
+    }
+    result.undone |= failure.effect == FileSet::Failure::Effect::Undone;
+    fail(failure.name, failure.reason);
+  }
   // Folders are only removed when nothing was renamed into them (they are still empty).
-  if (!result.unwritten.empty()) {
+  if (!result.Succeeded()) {
     // Windows removes no folder that is open.
     picFolder.Close();
     oggFolder.Close();
@@ -233,10 +266,24 @@ std::optional<SaveMessage> SaveResultMessage(const SaveResult& result) {
       for (const std::string& slot : result.refusedSlots) text += "\n" + slot;
       return SaveMessage{text, t.error};
     }
+    case SaveResult::Refusal::FolderMoved:
+      return SaveMessage{t.saveFolderMoved + "\n" + result.refusedName, t.error};
+    case SaveResult::Refusal::InUse:
+      return SaveMessage{t.fileInUse + "\n" + result.refusedName + "\n" + result.refusedReason,
+                         t.error};
+    case SaveResult::Refusal::JournalForeign:
+      return SaveMessage{t.journalForeign + "\n" + result.refusedName, t.error};
+    case SaveResult::Refusal::JournalUnfinished:
+      return SaveMessage{
+          t.journalUnfinished + "\n" + result.refusedName + "\n" + result.refusedReason, t.error};
     case SaveResult::Refusal::None:
       break;
   }
   if (result.unwritten.empty()) return std::nullopt;
+  if (result.undone) {
+    return SaveMessage{
+        t.saveUndone + "\n" + result.unwritten.front() + "\n" + result.reasons.front(), t.error};
+  }
   std::string text = t.saveFailed;
   for (const std::string& name : result.unwritten) text += "\n" + name;
   return SaveMessage{text, t.error};
@@ -248,21 +295,50 @@ void ReportSaveResult(const SaveResult& result, Window* owner) {
   }
 }
 
+std::optional<SaveMessage> OpenJournalMessage(const OpenResult& result) {
+  const texts::Texts& t = texts::T();
+  const std::string journal = JoinPath(result.folder, FileSet::kJournalName);
+  switch (result.journal) {
+    case OpenResult::Journal::Foreign:
+      return SaveMessage{t.journalForeign + "\n" + journal, t.error};
+    case OpenResult::Journal::Unfinished:
+      return SaveMessage{
+          t.journalLeft + "\n" + journal + "\n" + result.journalFile + ": " + result.journalReason,
+          t.error};
+    case OpenResult::Journal::Left:
+    case OpenResult::Journal::None:
+      break;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
-// Finishes what a save killed among its renames left in folder, unless a save of it runs now
-// (that save finishes it itself); the open never waits for a save.
-void CompleteKilledSave(const std::string& folder) {
-  FolderOps& ops = FolderOps::Native();
-  FolderHandle pilotFolder, parent;
-  if (!ops.OpenFolder(folder, pilotFolder, nullptr) ||
-      ops.KindOf(pilotFolder, FileSet::kJournalName) == EntryKind::Missing ||
-      !ops.OpenFolder(JoinPath(folder, ".."), parent, nullptr)) {
+// What the open makes of the journal a save left in the current folder.
+void LookAtJournal(FolderOps& ops, const FolderHandle& pilotFolder, bool finish,
+                   OpenResult& result) {
+  if (!finish) {
+    const FileSet::JournalKind kind = FileSet::FindJournal(ops, pilotFolder);
+    if (kind == FileSet::JournalKind::None) return;
+    result.journal = OpenResult::Journal::Left;
+    result.journalOwn = kind == FileSet::JournalKind::Own;
     return;
   }
-  FolderLock lock;
-  if (lock.Acquire(parent, std::chrono::milliseconds(0)) == FolderLock::Result::Held)
-    FileSet::CompleteJournal(ops, pilotFolder, nullptr);
+  const FileSet::JournalOutcome outcome = FileSet::FinishJournal(ops, pilotFolder);
+  switch (outcome.state) {
+    case FileSet::JournalOutcome::State::None:
+    case FileSet::JournalOutcome::State::Finished:
+      break;
+    case FileSet::JournalOutcome::State::Foreign:
+      result.journal = OpenResult::Journal::Foreign;
+      break;
+    case FileSet::JournalOutcome::State::Unfinished:
+      result.journal = OpenResult::Journal::Unfinished;
+      result.journalOwn = true;
+      result.journalFile = outcome.file;
+      result.journalReason = outcome.reason;
+      break;
+  }
 }
 
 }  // namespace
@@ -272,7 +348,7 @@ std::string ScriptInFolder(const std::string& folder) {
 }
 
 OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, DecodePool& pool,
-                     SlotDecode withoutDevices) {
+                     SlotDecode withoutDevices, const OpenOptions& options) {
   OpenResult result;
   PilotEditor::Instance().ClearPilot();
   std::string folder = FolderFromPath(scriptPath);
@@ -280,7 +356,25 @@ OpenResult OpenPilot(const std::string& scriptPath, ScriptObserver* observer, De
     result.scriptFailure = "its folder cannot be entered";
     return result;
   }
-  CompleteKilledSave(".");
+  result.folder = CurrentFolder().value_or(folder);
+  // A save of the folder locks its parent: the open waits for it and keeps the next one out
+  // while it reads. Where no lock can be had, the folder is read as it is.
+  FolderOps& ops = FolderOps::Native();
+  FolderHandle pilotFolder, parent;
+  FolderLock lock;
+  if (ops.OpenFolder(".", pilotFolder, nullptr)) {
+    const bool held = ops.OpenFolder("..", parent, nullptr) &&
+                      lock.Acquire(parent, options.wait.limit, options.wait.whileWaiting) ==
+                          FolderLock::Result::Held;
+    // The journal of a save that still runs is that save's to carry out.
+    const bool finish = options.finishJournal && held;
+    LookAtJournal(options.ops ? *options.ops : ops, pilotFolder, finish, result);
+    if (options.finishJournal && !held && result.journal == OpenResult::Journal::Left) {
+      result.journal = OpenResult::Journal::Unfinished;
+      result.journalFile = FileSet::kJournalName;
+      result.journalReason = "a save of the folder is still running";
+    }
+  }
   // Relative picture and sound paths of the script resolve against its folder, now current.
   // Each folder is listed at most once for the whole open.
   PathLookup lookup;

@@ -59,7 +59,9 @@ std::optional<RecoveryInfo> RecoveryFolder::Info() const {
 }
 
 SaveResult RecoveryFolder::Write(const PilotSnapshot& pilot, const RecoveryInfo& info) {
-  return WritePilotFolder(pilot, *ops_, folder_, {{kInfoName, RecoveryNoteBytes(info)}});
+  // A slot whose file could not be read stays named, as it was in the pilot the copy keeps.
+  return WritePilotFolder(pilot, *ops_, folder_, {{kInfoName, RecoveryNoteBytes(info)}}, nullptr,
+                          UnreadSlots::Named);
 }
 
 void RecoveryFolder::RemoveCopy() {

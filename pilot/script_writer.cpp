@@ -18,12 +18,15 @@ std::string ComposePilotScript(const PilotEditor& editor) {
   return ComposePilotScript(TakeSnapshot(editor));
 }
 
-std::string ComposePilotScript(const PilotSnapshot& pilot) {
+std::string ComposePilotScript(const PilotSnapshot& pilot, UnreadSlots unread) {
+  auto named = [unread](const SlotContent& entry) {
+    return entry.fileData || (unread == UnreadSlots::Named && !entry.fileName.empty());
+  };
   std::string s;
   const int pictureCount = static_cast<int>(pilot.pictures->size());
   for (int i = 0; i < pictureCount; ++i) {
     const SlotContent& entry = (*pilot.pictures)[static_cast<size_t>(i)];
-    if (entry.fileData) s += "LoadPic(" + std::to_string(i) + ",\tpic/" + entry.fileName + ");\n";
+    if (named(entry)) s += "LoadPic(" + std::to_string(i) + ",\tpic/" + entry.fileName + ");\n";
   }
   s += "\n\n";
   const int soundCount = static_cast<int>(pilot.sounds->size());
@@ -33,7 +36,7 @@ std::string ComposePilotScript(const PilotSnapshot& pilot) {
       s += "'" + texts::T().soundGroups[inGroups / kGroupSize] + "\n";
     }
     const SlotContent& entry = (*pilot.sounds)[static_cast<size_t>(i)];
-    if (entry.fileData) s += "LoadOgg(" + std::to_string(i) + ",\togg/" + entry.fileName + ");\n";
+    if (named(entry)) s += "LoadOgg(" + std::to_string(i) + ",\togg/" + entry.fileName + ");\n";
   }
   s += "\n\n";
   for (int a = 0; a < PilotData::kAnimationCount; ++a) {

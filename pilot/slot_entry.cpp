@@ -2,6 +2,9 @@
 
 #include "files/file_handle.h"
 #include "graphics/direct_graphics.h"
+#include "graphics/picture_budget.h"
+#include "platform/modal.h"
+#include "resources/texts.h"
 #include "sound/sound_budget.h"
 #include "sound/sound_manager.h"
 
@@ -65,10 +68,28 @@ SlotDecode PictureEntry::Decoding(SlotDecode withoutDevice) {
 namespace {
 
 void DecodePicture(const uint8_t* bytes, uint32_t size, SlotDecode decode, PictureRead& result) {
+  result.decode = decode;
+  // Every picture of the pilot counts against its one budget, whichever way it was added; a
+  // decode for the facts alone holds it only while it runs.
   if (decode == SlotDecode::Whole) {
-    result.picture = Sprite::DecodePictureBytes(bytes, size);
-  } else if (ImageInfo info; decode == SlotDecode::Facts && ReadPictureInfo(bytes, size, &info)) {
-    result.facts = info;
+    result.picture = Sprite::DecodePictureBytes(bytes, size, &PictureBudget::Pilot());
+    result.fault = result.picture.fault;
+  } else if (decode == SlotDecode::Facts) {
+    ImageInfo info{};
+    result.fault = ReadPictureFacts(bytes, size, &info, &PictureBudget::Pilot());
+    if (result.fault == PictureFault::None) result.facts = info;
+  }
+}
+
+// The picture of the slot's bytes, and the message of a refusal when they were read whole for
+// the device; a file that could not be read says nothing here.
+void KeepPicture(PictureEntry& entry, PictureRead& read) {
+  entry.sprite.LoadDecoded(std::move(read.picture));
+  entry.facts = read.facts;
+  entry.fault = entry.fileData ? read.fault : PictureFault::None;
+  if (read.decode == SlotDecode::Whole && entry.fault != PictureFault::None) {
+    ShowMessage(nullptr, PictureFaultMessage(entry.fault), texts::T().error, MbButtons::Ok,
+                MbIcon::None);
   }
 }
 
@@ -92,8 +113,7 @@ PictureRead PictureEntry::Read(const std::string& path, SlotDecode decode) {
 
 bool PictureEntry::Take(PictureRead&& read) {
   const bool held = TakeFileData(std::move(read.file));
-  sprite.LoadDecoded(std::move(read.picture));
-  facts = read.facts;
+  KeepPicture(*this, read);
   return held;
 }
 
@@ -103,15 +123,37 @@ bool PictureEntry::Restore(const SlotContent& content) {
   SetContent(content);
   PictureRead decoded;
   DecodePicture(fileData.get(), fileSize, Decoding(), decoded);
-  sprite.LoadDecoded(std::move(decoded.picture));
-  facts = decoded.facts;
+  KeepPicture(*this, decoded);
   return true;
 }
 
 void PictureEntry::Clear() {
   ClearFile();
   facts.reset();
+  fault = PictureFault::None;
   sprite.Release();
+}
+
+const std::string& PictureFaultMessage(PictureFault fault) {
+  const texts::Texts& t = texts::T();
+  switch (fault) {
+    case PictureFault::SideTooLong:
+      return t.pictureSideTooLong;
+    case PictureFault::TooManyPixels:
+      return t.pictureTooManyPixels;
+    case PictureFault::OverBudget:
+      return t.pictureOverBudget;
+    case PictureFault::TooManyScans:
+      return t.pictureTooManyScans;
+    case PictureFault::Damaged:
+      return t.pictureDamaged;
+    case PictureFault::OutOfMemory:
+      return t.pictureOutOfMemory;
+    case PictureFault::None:
+    case PictureFault::NotPicture:
+      break;
+  }
+  return t.pictureNotPicture;
 }
 
 bool SoundEntry::LoadFile(const std::string& path) { return Take(Read(path, Decoding())); }

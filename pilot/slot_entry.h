@@ -69,8 +69,12 @@ enum class SlotDecode { None, Facts, Whole };
 // the thread of the devices, keeps the bytes and makes the texture or the buffers.
 struct PictureRead {
   SlotFileRead file;
-  DecodedPicture picture;          // with SlotDecode::Whole
-  std::optional<ImageInfo> facts;  // with SlotDecode::Facts, when the bytes decode
+  SlotDecode decode = SlotDecode::None;
+  // With SlotDecode::Whole: decoded against PictureBudget::Pilot(), so a picture that would
+  // pass the budget comes back refused (OverBudget) without being decoded.
+  DecodedPicture picture;
+  std::optional<ImageInfo> facts;           // with SlotDecode::Facts, when the bytes decode
+  PictureFault fault = PictureFault::None;  // why the bytes, when decoded, did not load
 };
 struct SoundRead {
   SlotFileRead file;
@@ -85,7 +89,8 @@ struct PictureEntry : SlotFile {
   ~PictureEntry() { Clear(); }
 
   // Reads the file once into the slot's bytes and makes the texture from those bytes (the
-  // sprite is empty when they are missing or do not decode). The result is LoadFileData's.
+  // sprite is empty when they are missing or do not decode; bytes that were read but refused
+  // show the message of the rule that refused them). The result is LoadFileData's.
   bool LoadFile(const std::string& path);
   // Whole with a device to make textures on; else withoutDevice (Facts for pilot-tool's dump
   // and check, None otherwise).
@@ -101,7 +106,12 @@ struct PictureEntry : SlotFile {
   Sprite sprite;
   // What decoding the file reported, when it was decoded for the facts; nothing otherwise.
   std::optional<ImageInfo> facts;
+  // Why the file's bytes, when decoded, did not load; None otherwise.
+  PictureFault fault = PictureFault::None;
 };
+
+// The editor's message for a picture refused by fault (code page 932).
+const std::string& PictureFaultMessage(PictureFault fault);
 
 struct SoundEntry : SlotFile {
   ~SoundEntry() { Clear(); }

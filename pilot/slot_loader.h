@@ -2,10 +2,11 @@
 // Each result is handed to its slot on the caller's thread, in the order the loads were asked,
 // so the slots end as loading them one by one leaves them; the device calls (textures, sound
 // buffers) and any message they show happen there, in TakeReady, Finish, or a Load that has to
-// wait. A caller that shows a message of its own calls Finish first, so messages keep their
-// order.
+// wait; while it waits, the window system in force paints (ProcessEventsExceptInput). A caller
+// that shows a message of its own calls Finish first, so messages keep their order.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <future>
@@ -39,6 +40,7 @@ class SlotLoader {
   struct Pending {
     virtual ~Pending() = default;
     virtual bool Ready() const = 0;
+    virtual bool WaitReady(std::chrono::milliseconds most) const = 0;
     virtual void HandOver() = 0;
   };
   template <typename Entry>

@@ -51,6 +51,18 @@ Texts Make() {
   t.badPilotName = L("パイロット名に使えない文字が含まれています");
   t.sameNameDiffers = L("同じ名前の異なるファイルがあります");
   t.saveBusy = L("このフォルダには別の保存が実行中です。しばらくしてからもう一度保存してください");
+  t.saveFolderMoved = L("保存先のフォルダが移動または削除されたため保存できませんでした");
+  t.fileInUse =
+      L("他のプログラムが使用中のファイルがあるため保存できませんでした。何も変更していません");
+  t.saveUndone = L("ファイルを置き換えられなかったため保存を取り消しました。何も変更していません");
+  t.journalForeign =
+      L("このフォルダには別の場所で作られた保存の記録(.pilot-save.journal)があります。"
+        "このエディターの保存のものではないため実行しません。不要なら削除してください");
+  t.journalUnfinished = L("前回の保存を完了できないため保存できませんでした");
+  t.journalLeft =
+      L("このフォルダには完了していない保存があります。前回の保存と新しい保存が混ざっている可能性が"
+        "あり"
+        "ます");
   t.badFileName = L("ファイル名に使えない文字が含まれています");
   t.slotFileUnread = L(
       "読み込めなかったファイルは保存できません。ファイルを選び直すか、スロットを空にしてください");
@@ -66,6 +78,16 @@ Texts Make() {
   t.notSoundFile = L("音声ファイル(Ogg Vorbis)ではないため追加できません");
   t.notPilot = L("パイロットファイル(pilot.spt)でもそれを含むフォルダでもないため開けません");
   t.pathMissing = L("ファイルが見つかりません");
+  // The limits as graphics/picture_decoder.h and graphics/picture_budget.h set them.
+  t.pictureNotPicture = L("画像ファイル(JPEG・PNG)として読み込めない画像があります");
+  t.pictureSideTooLong = L("幅か高さが8192ピクセルを超えるため読み込めない画像があります");
+  t.pictureTooManyPixels =
+      L("画素数が上限(8192×4096 = 33554432画素)を超えるため読み込めない画像があります");
+  t.pictureOverBudget =
+      L("パイロットの画像の合計が上限(800MiB)を超えるため読み込めない画像があります");
+  t.pictureTooManyScans = L("JPEGのスキャン数が上限(500)を超えるため読み込めない画像があります");
+  t.pictureDamaged = L("壊れているか途中で切れているため読み込めない画像があります");
+  t.pictureOutOfMemory = L("メモリが足りないため読み込めない画像があります");
   t.recoverQuestion = L("保存されていないパイロットの変更が残っています。復元しますか？");
   t.recoverNoFolder = L("(保存されたことのないパイロット)");
   t.changedOnDisk =

@@ -44,6 +44,12 @@ struct Texts {
   std::string badFileName;     // "ファイル名に使えない文字が含まれています"
   std::string slotFileUnread;  // "読み込めなかったファイルは保存できません。..."
   std::string pictureData, soundData;  // "画像データ", "音声データ": the lists, in messages
+  std::string saveFolderMoved;  // "保存先のフォルダが移動または削除されたため..."
+  std::string fileInUse;  // "他のプログラムが使用中のファイルがあるため..."
+  std::string saveUndone;  // "ファイルを置き換えられなかったため保存を取り消しました..."
+  std::string journalForeign;  // "このフォルダには別の場所で作られた保存の記録..."
+  std::string journalUnfinished;  // "前回の保存を完了できないため保存できませんでした"
+  std::string journalLeft;  // "このフォルダには完了していない保存があります..."
   std::string scriptUnreadable;  // "Pilotデータファイルを読み込めませんでした"
   // names refused for what they are rather than for a character
   std::string deviceFileName;  // "Windowsの予約されたデバイス名はファイル名に使えません"
@@ -53,6 +59,9 @@ struct Texts {
   std::string discardToExit;  // "変更が保存されていません。変更を破棄して終了しますか？"
   std::string notPictureFile, notSoundFile, notPilot;
   std::string pathMissing;  // "ファイルが見つかりません"
+  // a picture that is not loaded, by the rule that refused it
+  std::string pictureNotPicture, pictureSideTooLong, pictureTooManyPixels, pictureOverBudget,
+      pictureTooManyScans, pictureDamaged, pictureOutOfMemory;
   // recovery copies, files changed on disk
   std::string recoverQuestion;  // "保存されていないパイロットの変更が残っています。復元しますか？"
   std::string recoverNoFolder;       // "(保存されたことのないパイロット)"

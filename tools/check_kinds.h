@@ -18,6 +18,7 @@ enum class CheckKind {
   FileUnreadable,
   PictureUndecodable,
   PictureTooLarge,
+  PictureOverBudget,
   ClipUndecodable,
   ClipOverBudget,
   NameNotPortable,
@@ -28,6 +29,7 @@ enum class CheckKind {
   StepSoundEmpty,
   MessageTooLong,
   EmptyAnimation,
+  SaveInterrupted,
   Count
 };
 
@@ -51,6 +53,7 @@ inline constexpr std::array<CheckKindInfo, static_cast<size_t>(CheckKind::Count)
     {CheckKind::FileUnreadable, "file-unreadable", Severity::Error},
     {CheckKind::PictureUndecodable, "picture-undecodable", Severity::Error},
     {CheckKind::PictureTooLarge, "picture-too-large", Severity::Error},
+    {CheckKind::PictureOverBudget, "picture-over-budget", Severity::Error},
     {CheckKind::ClipUndecodable, "clip-undecodable", Severity::Error},
     {CheckKind::ClipOverBudget, "clip-over-budget", Severity::Error},
     {CheckKind::NameNotPortable, "name-not-portable", Severity::Error},
@@ -61,6 +64,7 @@ inline constexpr std::array<CheckKindInfo, static_cast<size_t>(CheckKind::Count)
     {CheckKind::StepSoundEmpty, "step-sound-empty", Severity::Warning},
     {CheckKind::MessageTooLong, "message-too-long", Severity::Warning},
     {CheckKind::EmptyAnimation, "empty-animation", Severity::Warning},
+    {CheckKind::SaveInterrupted, "save-interrupted", Severity::Error},
 }};
 
 // The table is looked up by position: each row stands at its kind's place.

@@ -60,15 +60,19 @@ ExitStatus RunCheck(int argc, char** argv) {
   ExitStatus status = ExitStatus::Done;
   std::vector<CheckedScript> checked;
   for (const Target& target : targets) {
-    // No sound device: clips are decoded for their facts alone, through a small buffer, so the
-    // check holds no samples whatever the pilot (PilotCheck judges the clips from their facts).
-    ToolSession session;
+    // No device: clips and pictures are decoded for their facts alone, through a small buffer,
+    // so the check holds no samples or texels whatever the pilot (PilotCheck judges them from
+    // their facts).
+    ToolSession session(ToolSession::WithoutDevices{});
+    session.noteJournal = false;
     PilotCheck check;
     if (!session.Open(target.native, &check, SlotDecode::Facts, target.shown.c_str())) {
       status = Worst(status, ExitStatus::WrongUsage);
       continue;
     }
     check.Finish();
+    if (const std::string note = session.JournalNote(); !note.empty())
+      check.problems.push_back({CheckKind::SaveInterrupted, 0, 0, -1, ".pilot-save.journal", note});
     for (const CheckProblem& p : check.problems)
       if (IsError(p.kind)) status = Worst(status, ExitStatus::Failed);
     checked.push_back({target.shown, std::move(check.problems)});

@@ -10,8 +10,10 @@
 #include "files/file_handle.h"
 #include "files/file_name.h"
 #include "files/path.h"
+#include "graphics/picture_budget.h"
 #include "graphics/picture_decoder.h"
 #include "graphics/texture.h"
+#include "graphics/texture_loader.h"
 #include "pilot/pilot_editor.h"
 #include "pilot/save_refusals.h"
 #include "pilot/text_file.h"
@@ -31,13 +33,45 @@ std::string Mebibytes(uint64_t bytes) {
   return text;
 }
 
-// Whether the picture's own header gives a size larger than a texture can be.
-bool PictureTooLarge(const std::string& nativePath) {
+// The size the picture's own header claims, as "W x H"; empty when it cannot be read.
+std::string ClaimedSize(const std::string& nativePath) {
   const auto path = cp932::FromNativePath(nativePath);
   FileImage file;
   PictureHeader header;
-  return path && file.Load(*path) && ReadPictureHeader(file.data(), file.size(), &header) &&
-         (header.width > kMaxTextureSize || header.height > kMaxTextureSize);
+  if (!path || !file.Load(*path) || !ReadPictureHeader(file.data(), file.size(), &header))
+    return {};
+  return std::to_string(header.width) + " x " + std::to_string(header.height);
+}
+
+// What check says of a picture the editor refuses for fault, and the kind it is.
+struct PictureFaultReport {
+  CheckKind kind;
+  std::string text;
+};
+PictureFaultReport ReportOf(PictureFault fault, const std::string& claimed) {
+  const std::string side = std::to_string(kMaxTextureSize);
+  const std::string most = std::to_string(kMaxPictureBytes / 4 / kMaxTextureSize);
+  switch (fault) {
+    case PictureFault::SideTooLong:
+      return {CheckKind::PictureTooLarge,
+              "picture wider or taller than " + side + " pixels (" + claimed + ")"};
+    case PictureFault::TooManyPixels:
+      return {CheckKind::PictureTooLarge,
+              "picture of more pixels than " + side + " x " + most + " (" + claimed + ")"};
+    case PictureFault::TooManyScans:
+      return {CheckKind::PictureUndecodable,
+              "JPEG of more than " + std::to_string(kMaxJpegScans) + " scans"};
+    case PictureFault::Damaged:
+      return {CheckKind::PictureUndecodable, "picture damaged or cut short"};
+    case PictureFault::OutOfMemory:
+      return {CheckKind::PictureUndecodable, "not enough memory to decode the picture"};
+    case PictureFault::OverBudget:
+      return {CheckKind::PictureOverBudget, "the picture budget has no room to decode it"};
+    case PictureFault::None:
+    case PictureFault::NotPicture:
+      break;
+  }
+  return {CheckKind::PictureUndecodable, "not a JPEG or PNG picture"};
 }
 
 // The first character of text that code page 932 does not define, as its bytes in hex.
@@ -211,15 +245,31 @@ void PilotCheck::CheckFileStatement(const ScriptStatement& statement) {
       break;
   }
   if (picture) {
-    if (!editor.pictures[slot].sprite.texture) {
-      if (PictureTooLarge(*resolved)) {
-        add(CheckKind::PictureTooLarge, "picture larger than " + std::to_string(kMaxTextureSize) +
-                                            " x " + std::to_string(kMaxTextureSize) +
-                                            " pixels: " + shownPath);
-      } else {
-        add(CheckKind::PictureUndecodable, "not a JPEG or PNG picture: " + shownPath);
-      }
+    // The open decoded the picture for its facts alone, keeping no pixels.
+    const PictureEntry& entry = editor.pictures[slot];
+    const uint64_t earlier = pictureShares_[slot];
+    pictureShares_[slot] = 0;
+    if (!entry.facts) {
+      const PictureFaultReport report = ReportOf(entry.fault, ClaimedSize(*resolved));
+      add(report.kind, report.text + ": " + shownPath);
+      pictureHeld_ -= earlier;
+      return;
     }
+    // In the script's order, as a one-by-one open adds the textures up; a slot filled again
+    // still holds its earlier texture while the new one is decoded.
+    const uint64_t budget = PictureBudget::Pilot().Limit();
+    const uint64_t held =
+        TextureBytes(NextPowerOfTwo(entry.facts->Width), NextPowerOfTwo(entry.facts->Height));
+    if (held > budget || pictureHeld_ > budget - held) {
+      add(CheckKind::PictureOverBudget,
+          "picture passes the editor's picture budget of " + Mebibytes(budget) +
+              " (its texture takes " + Mebibytes(held) + ", " + Mebibytes(pictureHeld_) +
+              " are held by the pictures before it); the editor refuses it: " + shownPath);
+      pictureHeld_ -= earlier;
+      return;
+    }
+    pictureHeld_ += held - earlier;
+    pictureShares_[slot] = held;
     return;
   }
   // The open decoded the clip for its facts alone: a voice plays 16-bit mono or stereo PCM,

@@ -22,7 +22,9 @@ struct CheckProblem {
 // problems; Finish adds those that only the whole pilot shows. The open is meant to run
 // without a sound device and with SlotDecode::Facts for slots without devices: clips are decoded
 // for their facts alone, so the check holds no samples; what a voice would make of each clip is
-// judged from its facts, within the pilot's sound budget (SoundBudget::Pilot()).
+// judged from its facts, within the pilot's sound budget (SoundBudget::Pilot()). Pictures are
+// decoded for their facts alone too, through one row, and their textures added up against the
+// pilot's picture budget (PictureBudget::Pilot()).
 class PilotCheck : public ScriptObserver {
  public:
   void StatementRead(const ScriptStatement& statement) override;
@@ -43,6 +45,10 @@ class PilotCheck : public ScriptObserver {
   // What the clips loaded so far would hold of the sound budget in the editor (each clip
   // loaded counts, as a voice keeps every clip loaded into it until its slot is emptied).
   uint64_t soundHeld_ = 0;
+  // The same for the pictures' textures, and what each slot's picture holds of it (a slot
+  // filled again gives its earlier share back).
+  uint64_t pictureHeld_ = 0;
+  uint64_t pictureShares_[PilotEditor::kSlotCount] = {};
   std::string folder_;  // native: the script's folder, known from the first statement on
   // The place of the statement that last filled each slot, started each animation, and set
   // each step's picture and sound.

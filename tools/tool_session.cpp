@@ -52,13 +52,31 @@ bool ToolSession::Open(const std::string& nativeScript, ScriptObserver* observer
                        SlotDecode withoutDevices, const char* shown) {
   auto script = Cp932Argument(nativeScript);
   if (!script) return false;
-  const OpenResult opened = OpenPilot(*script, observer, DecodePool::Shared(), withoutDevices);
+  opened_ = OpenPilot(*script, observer, DecodePool::Shared(), withoutDevices);
+  const OpenResult& opened = opened_;
+  const std::string note = JournalNote();
+  if (noteJournal && !note.empty()) std::fprintf(stderr, "pilot-tool: %s\n", note.c_str());
   if (!opened.scriptRead) {
     std::fprintf(stderr, "pilot-tool: cannot open the script %s: %s\n",
                  shown ? shown : nativeScript.c_str(), opened.scriptFailure.c_str());
     return false;
   }
   return true;
+}
+
+std::string ToolSession::JournalNote() const {
+  if (opened_.journal == OpenResult::Journal::None) return {};
+  const std::string folder = cp932::ToUtf8Lenient(opened_.folder);
+  if (opened_.journalOwn) {
+    return folder +
+           " holds the journal of a save that did not finish (.pilot-save.journal); the folder "
+           "was read as it is and may mix the earlier save and the new one. Opening it in the "
+           "editor finishes the save; pilot-tool never writes into a pilot folder";
+  }
+  return folder +
+         " holds a save journal (.pilot-save.journal) written elsewhere (an archive or a copy); "
+         "it is never carried out, and the folder was read as it is. Delete the journal if it "
+         "is not wanted";
 }
 
 std::string AbsoluteNativePath(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "graphics/offscreen_window.h"
+#include "pilot/pilot_folder.h"
 #include "pilot/slot_entry.h"
 #include "platform/headless_modal_host.h"
 #include "sound/openal_device.h"
@@ -36,6 +37,12 @@ class ToolSession {
   // the path as the user named it; nativeScript when null).
   bool Open(const std::string& nativeScript, ScriptObserver* observer = nullptr,
             SlotDecode withoutDevices = SlotDecode::None, const char* shown = nullptr);
+  // What the last Open found: a save journal in the pilot's folder is reported, never carried
+  // out (the tools never write into a pilot folder). The note is empty when there is none.
+  const OpenResult& Opened() const { return opened_; }
+  std::string JournalNote() const;
+  // Whether Open puts the note on standard error (check reports it as a problem instead).
+  bool noteJournal = true;
   // The loopback output, or null without sound.
   OpenAlSoundSystem* Loopback() { return soundReady_ ? loopback_.get() : nullptr; }
 
@@ -47,6 +54,7 @@ class ToolSession {
   std::unique_ptr<OpenAlSoundSystem> loopback_;
   bool soundReady_ = false;
   bool drawing_ = false;
+  OpenResult opened_;
 };
 
 // A native argument as code page 932; nothing, after a line on standard error, when it has no

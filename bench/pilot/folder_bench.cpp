@@ -1,6 +1,7 @@
 // pilot_folder_bench PILOT_DIR WORK_DIR [benchmark flags]:
 //   BM_SavePilot: SavePilot of the pilot opened from PILOT_DIR, each time into a fresh parent
 //     folder, as `cp -r` copies into a fresh destination.
+//   BM_SavePilotOver: the same over its earlier save there.
 //   BM_OpenPilotData: OpenPilot without a graphics or sound device, so pictures and clips are
 //     not decoded: what the pilot data itself costs (file bytes, script, texts).
 #include <benchmark/benchmark.h>
@@ -35,6 +36,27 @@ void BM_SavePilot(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SavePilot)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same over the pilot's earlier save: every file is looked at as a rename over it needs,
+// goes to a backup name first, and the backups go at the end.
+void BM_SavePilotOver(benchmark::State& state) {
+  OpenPilot(g_pilot + "/pilot.spt");
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string parent = g_work + "/over" + std::to_string(round++);
+    std::filesystem::create_directories(parent);
+    if (!SavePilot(parent).Succeeded()) state.SkipWithError("the first save failed");
+    state.ResumeTiming();
+    SaveResult result = SavePilot(parent);
+    state.PauseTiming();
+    if (!result.Succeeded()) state.SkipWithError("the save failed");
+    std::filesystem::current_path(g_work);
+    std::filesystem::remove_all(parent);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SavePilotOver)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenPilotData(benchmark::State& state) {
   for (auto _ : state) {

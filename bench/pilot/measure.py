@@ -64,6 +64,7 @@ def repetitions(name):
 
 
 saves = repetitions("BM_SavePilot/real_time")
+saves_over = repetitions("BM_SavePilotOver/real_time")
 data = repetitions("BM_OpenPilotData/real_time")
 
 open_s, bare_s = statistics.median(opens), statistics.median(bares)
@@ -80,3 +81,8 @@ print(f"pilot_save: {save_s * 1000:.1f} ms "
 print(f"pilot_save_cp_r_sync: {synced_copy_s * 1000:.1f} ms (target: reference)")
 print(f"pilot_save_ratio: {save_s / synced_copy_s:.3f} x (target: <= 1.5)")
 print(f"pilot_save_cp_r_alone: {copy_s * 1000:.1f} ms (target: none; cp -r without sync)")
+save_over_s = statistics.median(saves_over)
+print(f"pilot_save_over: {save_over_s * 1000:.1f} ms "
+      f"(target: none; over the earlier save: backups, the look for held files)")
+print(f"pilot_save_over_ratio: {save_over_s / save_s:.3f} x the save into a fresh folder "
+      f"(target: none)")

@@ -5,8 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+
 #include <cerrno>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "files/posix/native.h"
 #include "platform/cp932.h"
@@ -261,3 +268,32 @@ bool FolderOps::RestrictToOwner(const FolderHandle& folder, std::string* reason)
   if ((st.st_mode & 077) == 0) return true;
   return ::fchmod(Fd(folder), st.st_mode & 0700) == 0 || Failed(reason);
 }
+std::string FolderOps::Identity(const FolderHandle& folder) {
+  struct stat st;
+  if (!folder.IsOpen() || ::fstat(Fd(folder), &st) != 0) return {};
+  return std::to_string(static_cast<uint64_t>(st.st_dev)) + ":" +
+         std::to_string(static_cast<uint64_t>(st.st_ino));
+}
+
+bool FolderOps::CanReplace(const FolderHandle& folder, const std::string& name,
+                           std::string* reason) {
+  // A link or anything but a file is replaced or removed as itself; nothing holds it.
+  if (KindOf(folder, name) != EntryKind::File) return true;
+#ifdef __linux__
+  auto native = NativeName(name, reason);
+  if (!native) return false;
+  int fd = ::openat(Fd(folder), native->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == EACCES || Failed(reason);
+  int flags = 0;
+  // A file system without these flags has no such files.
+  const bool fixed =
+      ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+  ::close(fd);
+  if (fixed) return Failed(reason, EPERM);
+#else
+  (void)reason;
+#endif
+  return true;
+}
+
+void FolderOps::PauseBeforeRetry() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }

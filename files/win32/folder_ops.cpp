@@ -304,3 +304,34 @@ bool FolderOps::ReadSmallFile(const FolderHandle& folder, const std::string& nam
 }
 
 bool FolderOps::RestrictToOwner(const FolderHandle&, std::string*) { return true; }
+std::string FolderOps::Identity(const FolderHandle& folder) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!folder.IsOpen() || !::GetFileInformationByHandle(win32::FolderOf(folder).handle, &info))
+    return {};
+  return std::to_string(info.dwVolumeSerialNumber) + ":" +
+         std::to_string((uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow);
+}
+
+bool FolderOps::CanReplace(const FolderHandle& folder, const std::string& name,
+                           std::string* reason) {
+  auto path = EntryPath(folder, name, reason);
+  if (!path) return false;
+  // What a rename over the file needs: DELETE access, which another program's handle refuses
+  // unless it shares FILE_SHARE_DELETE.
+  HANDLE file = ::CreateFileW(
+      path->c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || Failed(reason, error);
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool readOnly = ::GetFileInformationByHandle(file, &info) &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) &&
+                        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  ::CloseHandle(file);
+  // A read-only file refuses to be replaced, though it may be opened so.
+  return !readOnly || Failed(reason, ERROR_ACCESS_DENIED);
+}
+
+void FolderOps::PauseBeforeRetry() { ::Sleep(50); }

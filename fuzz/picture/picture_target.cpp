@@ -77,9 +77,15 @@ int FuzzPicture(const uint8_t* data, size_t size) {
   const bool decodes = pixels.ok();
 
   ImageInfo facts{};
-  FUZZ_EXPECT(ReadPictureInfo(data, size, &facts) == decodes,
-              "the facts-only read takes what the decoder takes");
+  FUZZ_EXPECT(
+      ReadPictureInfo(data, size, &facts) == (decodes && HeaderFault(header) == PictureFault::None),
+      "the facts-only read takes what the decoder takes, within a texture's side");
   const DecodedPicture slot = Sprite::DecodePictureBytes(data, size);
+  FUZZ_EXPECT((slot.fault == PictureFault::None) == (slot.decodeResult == DeviceResult::Ok),
+              "a refusal says why, and only a refusal");
+  FUZZ_EXPECT(slot.decodeResult == DeviceResult::OutOfMemory ||
+                  ReadPictureFacts(data, size, nullptr) == slot.fault,
+              "the facts-only read refuses by the same rule as the slot");
   if (slot.headerResult != DeviceResult::Ok) {
     FUZZ_EXPECT(!decodes, "a picture whose header does not read does not decode");
     return 0;

@@ -1,4 +1,8 @@
 // Opening and saving whole pilots from the menu, through answered dialogs and real folders.
+#include <sys/stat.h>
+
+#include "files/path.h"
+#include "resources/texts.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -161,6 +165,45 @@ TEST_F(FileCommands, ScriptErrorsAreShownAndTheOpenGoesOn) {
   EXPECT_EQ(modal.messages[0].caption, "");
   EXPECT_EQ(Text(ids::kPilotName), "Q");
   EXPECT_EQ(editor.pilot.animations[0][0].wait, 7);
+}
+
+// A pilot unpacked from an archive with a save journal in it: the open reads the folder as it
+// is, never carries the journal out, and says where it is and that it can be deleted.
+TEST_F(FileCommands, AJournalFromAnArchiveIsShownWithItsWayOutAndNotCarriedOut) {
+  ASSERT_EQ(mkdir((folder / "a").c_str(), 0755), 0);
+  fixtures::WriteFile(folder / "a/pilot.spt", "Animation(0)\r\n#5;\r\n");
+  fixtures::WriteFile(folder / "a/pilot.txt", "A");
+  fixtures::WriteFile(folder / "a/.pilot-save.journal",
+                      "pilot-save journal 1\nremove\t\tpilot.txt\t\nend\n");
+  modal.openAnswers.push_back(OpenFileChoice{folder / "a", {"pilot.spt"}});
+  ChooseMenuItem(*dialog, ids::kMenuOpen);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].text,
+            texts::T().journalForeign + "\n" + JoinPath(folder / "a", ".pilot-save.journal"));
+  EXPECT_EQ(modal.messages[0].caption, texts::T().error);
+  EXPECT_EQ(Text(ids::kPilotName), "A");
+  EXPECT_EQ(fixtures::ReadFile(folder / "a/pilot.txt"), "A");
+  EXPECT_TRUE(fixtures::Exists(folder / "a/.pilot-save.journal"));
+}
+
+// The journal a save of this very folder left (killed among its renames) is finished by the
+// editor's open before it reads: the pilot is the new save, and nothing is said.
+TEST_F(FileCommands, TheFoldersOwnJournalIsFinishedByTheOpen) {
+  ASSERT_EQ(mkdir((folder / "k").c_str(), 0755), 0);
+  fixtures::WriteFile(folder / "k/pilot.spt", "Animation(0)\r\n#5;\r\n");
+  fixtures::WriteFile(folder / "k/.pilot-save-9-0.tmp", "Animation(0)\r\n#8;\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat((folder / "k").c_str(), &st), 0);
+  fixtures::WriteFile(folder / "k/.pilot-save.journal",
+                      "pilot-save journal 2\nfolder\t" + std::to_string(st.st_dev) + ":" +
+                          std::to_string(st.st_ino) +
+                          "\nsave\t9\nforward\nrename\t\t.pilot-save-9-0.tmp\tpilot.spt\t"
+                          ".pilot-save-9-1.tmp\nend\n");
+  modal.openAnswers.push_back(OpenFileChoice{folder / "k", {"pilot.spt"}});
+  ChooseMenuItem(*dialog, ids::kMenuOpen);
+  EXPECT_TRUE(modal.messages.empty());
+  EXPECT_EQ(editor.pilot.animations[0][0].wait, 8);
+  EXPECT_EQ(fixtures::ListFolder(folder / "k"), std::vector<std::string>{"pilot.spt"});
 }
 
 // A script repeating a fault must not bury the editor under boxes: each distinct message of

@@ -663,6 +663,24 @@ TEST_F(DiskChanges, AReloadThatCannotReadThePilotChangesNothing) {
   }
 }
 
+// What a save that failed did to the watched files (a flush that failed after the renames) is
+// the editor's own doing: the watch takes the stamps anew, as after a save that succeeded.
+TEST_F(DiskChanges, AFailedSaveTakesTheStampsAnew) {
+  ExportAgain(0xFF00FF00, false);  // stands for what the failed save changed
+  const std::string notAFolder = saves / "file";
+  fixtures::WriteFile(notAFolder, "x");
+  modal.folderAnswers.push_back(notAFolder);
+  ChooseMenuItem(*dialog, ids::kMenuSave);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].text.rfind(texts::T().saveFailed, 0), 0u);
+  editor.NoticeDiskChanges();
+  EXPECT_EQ(modal.messages.size(), 1u) << "no question about the save's own changes";
+  ExportAgain(0xFF0000FF, false);
+  modal.messageAnswers.push_back(MbResult::No);
+  editor.NoticeDiskChanges();
+  EXPECT_EQ(modal.messages.size(), 2u) << "a later change is asked about";
+}
+
 TEST_F(DiskChanges, TheEditorsOwnSaveIsNoChange) {
   ReplaceTextByTyping(*dialog, ids::kMessage, "hello");  // no animation selected: no change
   SelectListLine(*dialog, ids::kAnimationList, 0);

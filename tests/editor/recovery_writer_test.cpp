@@ -9,7 +9,6 @@
 #include <memory>
 #include <thread>
 
-
 namespace {
 
 // Writers ended just after their worker went to wait: a worker woken by the end must never wait

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "graphics/direct_graphics.h"
+#include "graphics/picture_budget.h"
 #include "resources/texts.h"
 #include "sound/sound_budget.h"
+#include "tests/common/picture_files.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -212,6 +214,83 @@ TEST_F(Slots, AddedAndDroppedClipsShareThePilotsSoundBudget) {
   editor.ClearPilot();
   EXPECT_EQ(budget.Used(), 0u);
   budget.SetLimit(kPilotSoundBudget);
+}
+
+// Pictures added through the open-file dialog or dropped on the list count against the pilot's
+// one picture budget (made small here): the picture whose texture would pass it is refused with
+// the message of that rule, keeps its file, and emptying or refilling a slot gives its
+// picture's share back.
+TEST_F(Slots, AddedAndDroppedPicturesShareThePilotsPictureBudget) {
+  PictureBudget& budget = PictureBudget::Pilot();
+  budget.SetLimit(2 * TextureBytes(64, 64));
+  auto refusals = [&] {
+    size_t n = 0;
+    for (const auto& shown : modal.messages) n += shown.text == texts::T().pictureOverBudget;
+    return n;
+  };
+  auto drop = [&](int line, const std::string& name) {
+    DropFiles(*dialog, ids::kPictureList, line, {folder / name});
+    windows.ProcessPendingEvents();
+  };
+  MakePicture("a.png", 64, 64, 0xFFFF0000);
+  MakePicture("large.png", 129, 64, 0xFF00FF00);  // a 256 x 64 texture: never fits
+  MakePicture("b.png", 60, 50, 0xFF0000FF);
+
+  AddPictures(0, {"a.png", "large.png", "b.png"});
+  EXPECT_EQ(refusals(), 1u);
+  EXPECT_NE(editor.pictures[0].sprite.texture, nullptr);
+  EXPECT_EQ(editor.pictures[1].sprite.texture, nullptr);
+  EXPECT_EQ(Line(ids::kPictureList, 1).rfind("[01]large.png - ", 0), 0u);
+  EXPECT_TRUE(editor.pictures[1].HoldsFile());
+  EXPECT_NE(editor.pictures[2].sprite.texture, nullptr);
+  EXPECT_EQ(budget.Used(), budget.Limit());
+
+  drop(5, "b.png");  // a third texture would pass the budget
+  EXPECT_EQ(refusals(), 2u);
+  EXPECT_EQ(editor.pictures[5].sprite.texture, nullptr);
+
+  SelectListLine(*dialog, ids::kPictureList, 0);
+  PressKey(*dialog, ids::kPictureList, Qt::Key_Delete);  // emptied: its share goes back
+  EXPECT_EQ(budget.Used(), TextureBytes(64, 64));
+  drop(5, "b.png");
+  EXPECT_NE(editor.pictures[5].sprite.texture, nullptr);
+  AddPictures(2, {"a.png"});  // refilled: the picture it held gives its share to the new one
+  EXPECT_NE(editor.pictures[2].sprite.texture, nullptr);
+  EXPECT_EQ(refusals(), 2u);
+  EXPECT_EQ(budget.Used(), budget.Limit());
+  editor.ClearPilot();
+  EXPECT_EQ(budget.Used(), 0u);
+  budget.SetLimit(kPilotPictureBudget);
+}
+
+// A picture the editor cannot load says why, by the rule that refused it, and the slot keeps
+// its file: a phone's 48 MP photo (under 8192 a side, over the pixel count), a side past
+// 8192, and a JPEG cut in its scan and closed by an end marker.
+TEST_F(Slots, ARefusedPictureIsToldByItsRule) {
+  const std::string jpeg = picture_files::GreyJpeg(64, 48, false);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const std::string& message;
+  };
+  const texts::Texts& t = texts::T();
+  const Case cases[] = {
+      {"photo.jpg", picture_files::ClaimingSize(jpeg, 8000, 6000), t.pictureTooManyPixels},
+      {"wide.jpg", picture_files::ClaimingSize(jpeg, 9000, 10), t.pictureSideTooLong},
+      {"cut.jpg", picture_files::CutInScan(jpeg), t.pictureDamaged},
+  };
+  int slot = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::WriteFile(folder / c.name, c.bytes);
+    modal.messages.clear();
+    AddPictures(slot, {c.name});
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text, c.message);
+    EXPECT_EQ(editor.pictures[slot].sprite.texture, nullptr);
+    EXPECT_TRUE(editor.pictures[slot].HoldsFile());
+    ++slot;
+  }
 }
 
 TEST_F(Slots, BoxesShowPicturesAtTheirSizes) {

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +15,8 @@
 #include <string>
 
 #include "files/file_handle.h"
+#include "files/file_set.h"
+#include "files/folder_ops.h"
 #include "files/path_lookup.h"
 
 namespace {
@@ -141,6 +145,52 @@ TEST_F(FileAccess, FailuresKeepTheirReason) {
 
 // A size that does not fit in 32 bits must not be cut to its low bits (4 GiB + 100 bytes would
 // read as a 100-byte file). The file is sparse, so the test needs no disk space.
+// An immutable file (chattr +i) cannot be renamed over: a save that would replace it is
+// refused before anything changes, with the system's reason. Setting the flag needs the
+// capability and a file system that has it.
+TEST_F(FileAccess, AnImmutableFileRefusesTheSaveBeforeAnythingChanges) {
+  Write("a.png", "old");
+  Write("b.png", "old");
+  struct Immutable {
+    int fd;
+    bool set = false;
+    explicit Immutable(const std::string& path) : fd(::open(path.c_str(), O_RDONLY)) {
+      int flags = 0;
+      if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return;
+      flags |= FS_IMMUTABLE_FL;
+      set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ~Immutable() {
+      int flags = 0;
+      if (set && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      if (fd >= 0) ::close(fd);
+    }
+  } immutable(dir_ + "/b.png");
+  if (!immutable.set) GTEST_SKIP() << "no immutable files here";
+  FolderOps& ops = FolderOps::Native();
+  FolderHandle folder;
+  ASSERT_TRUE(ops.OpenFolder(dir_, folder, nullptr));
+  std::string reason;
+  EXPECT_TRUE(ops.CanReplace(folder, "a.png", &reason));
+  EXPECT_FALSE(ops.CanReplace(folder, "b.png", &reason));
+  EXPECT_EQ(reason, std::strerror(EPERM));
+
+  FileSet files(ops, folder);
+  files.Write(FileSet::kRoot, "a.png", "a.png", std::string("new"));
+  files.Write(FileSet::kRoot, "b.png", "b.png", std::string("new"));
+  const std::vector<FileSet::Failure> failures = files.Commit();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].name, "b.png");
+  EXPECT_EQ(failures[0].effect, FileSet::Failure::Effect::InUse);
+  std::string bytes;
+  EXPECT_TRUE(ops.ReadSmallFile(folder, "a.png", 16, bytes));
+  EXPECT_EQ(bytes, "old");
+  EXPECT_EQ(ops.ListFolder(folder).size(), 2u);
+}
+
 TEST_F(FileAccess, FilesOf4GiBOrMoreAreUnreadable) {
   const std::string path = Write("huge.png", "");
   const int fd = ::open(path.c_str(), O_WRONLY);

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "files/file_handle.h"
+#include "files/file_set.h"
 #include "files/folder_lock.h"
 #include "files/folder_ops.h"
 #include "platform/cp932.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -131,6 +134,79 @@ TEST_F(Win32Files, ReadersShareButNotWithAWriterHoldingTheFile) {
   EXPECT_FALSE(first.OpenRead(Path("a.bin")));
   EXPECT_EQ(first.Failure(), "in use by another program");
   ::CloseHandle(writer);
+}
+
+// The file layer without the pause between tries of a rename, and, when probe is off, without
+// the look before the renames (a file taken between the look and its rename).
+class NoWaitOps : public FolderOps {
+ public:
+  bool probe = true;
+  int pauses = 0;
+  bool CanReplace(const FolderHandle& folder, const std::string& name,
+                  std::string* reason) override {
+    return !probe || FolderOps::CanReplace(folder, name, reason);
+  }
+  void PauseBeforeRetry() override { ++pauses; }
+};
+
+// Another program holds b.png as readers and writers do that share with neither a rename nor a
+// removal: a save that would replace it is refused before anything changes, "in use"; one that
+// meets it only at its rename undoes itself. Either way every file is as it was.
+TEST_F(Win32Files, AHeldFileRefusesOrUndoesTheSave) {
+  struct Case {
+    const char* what;
+    DWORD sharing;
+    bool probe;
+    FileSet::Failure::Effect effect;
+  } cases[] = {
+      {"a reader", FILE_SHARE_READ, true, FileSet::Failure::Effect::InUse},
+      {"a reader sharing with writers", FILE_SHARE_READ | FILE_SHARE_WRITE, true,
+       FileSet::Failure::Effect::InUse},
+      {"taken after the look", FILE_SHARE_READ, false, FileSet::Failure::Effect::Undone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FolderOps& native = FolderOps::Native();
+    for (const char* name : {"a.png", "b.png", "c.txt"}) {
+      native.RemoveFile(folder_, name, nullptr);
+      ASSERT_TRUE(native.WriteNewFile(folder_, name, "old", 3, kNewFileMode, nullptr));
+    }
+    HANDLE held = ::CreateFileW((wide_ + L"\\b.png").c_str(), GENERIC_READ, c.sharing, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    NoWaitOps ops;
+    ops.probe = c.probe;
+    FileSet files(ops, folder_);
+    files.Write(FileSet::kRoot, "a.png", "a.png", std::string("new"));
+    files.Write(FileSet::kRoot, "b.png", "b.png", std::string("new"));
+    files.Remove(FileSet::kRoot, "c.txt", "c.txt");
+    const std::vector<FileSet::Failure> failures = files.Commit();
+    ::CloseHandle(held);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].name, "b.png");
+    EXPECT_EQ(failures[0].reason, wide_text::ErrorText(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(failures[0].effect, c.effect);
+    EXPECT_EQ(ops.pauses, c.probe ? 0 : 20);
+    auto listed = native.ListFolder(folder_);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.png", "b.png", "c.txt"}));
+    for (const char* name : {"a.png", "b.png", "c.txt"}) {
+      std::string bytes;
+      ASSERT_TRUE(native.ReadSmallFile(folder_, name, 16, bytes));
+      EXPECT_EQ(bytes, "old") << name;
+    }
+  }
+}
+
+// The identity of a folder is its own, whatever path leads to it, and no other folder's.
+TEST_F(Win32Files, AFolderIsKnownByItsIdentity) {
+  FolderOps& ops = FolderOps::Native();
+  FolderHandle again, sub;
+  ASSERT_TRUE(ops.OpenFolder(dir_ + "\\.\\", again, nullptr));
+  ASSERT_TRUE(ops.OpenSubfolder(folder_, "sub", true, sub, nullptr, nullptr));
+  EXPECT_FALSE(ops.Identity(folder_).empty());
+  EXPECT_EQ(ops.Identity(again), ops.Identity(folder_));
+  EXPECT_NE(ops.Identity(sub), ops.Identity(folder_));
 }
 
 // A second holder (another thread, through another path to the same folder) waits, then gives

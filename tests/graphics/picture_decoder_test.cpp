@@ -17,6 +17,7 @@
 #include <jpeglib.h>
 
 #include "graphics/texture_loader.h"
+#include "tests/common/picture_files.h"
 
 namespace {
 
@@ -77,43 +78,10 @@ std::string BlackPicture(uint32_t width, uint32_t height, bool interlaced = fals
   return out;
 }
 
-// A grey JPEG of the size given, in memory; progressive when asked.
-std::string GreyJpeg(uint32_t width, uint32_t height, bool progressive) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = width;
-  cinfo.image_height = height;
-  cinfo.input_components = 1;
-  cinfo.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(width);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    for (uint32_t x = 0; x < width; ++x) row[x] = JSAMPLE((x * 7 + cinfo.next_scanline) & 0xFF);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  std::free(buffer);
-  return out;
-}
-
-// The JPEG with its frame header claiming another size.
-std::string ClaimingSize(std::string jpeg, uint16_t width, uint16_t height) {
-  const size_t sof = jpeg.find("\xFF\xC0");
-  if (sof == std::string::npos) return {};
-  jpeg[sof + 5] = char(height >> 8), jpeg[sof + 6] = char(height & 0xFF);
-  jpeg[sof + 7] = char(width >> 8), jpeg[sof + 8] = char(width & 0xFF);
-  return jpeg;
-}
+using picture_files::ClaimingSize;
+using picture_files::CutInScan;
+using picture_files::GreyJpeg;
+using picture_files::JpegOfScans;
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
@@ -217,6 +185,47 @@ TEST(PictureDecoder, DamagedAndCutFilesAreRefused) {
     const DecodedPicture decoded = DecodePicture(data, bytes.size(), kDefaultSize, kDefaultSize,
                                                  kFormatUnknown, kFilterNone, 0);
     EXPECT_NE(decoded.decodeResult, DeviceResult::Ok);
+  }
+}
+
+// Each refusal says which rule refused the picture, the same by both ways in (the facts-only
+// decode of pilot-tool and the texture's decode), and a picture at a limit still loads: a
+// photo under 8192 a side but over the pixel count, a side past 8192, a small file whose
+// header claims the largest picture, a scan cut and closed by an end marker (which the library
+// would fill in with grey), and a JPEG of more scans than the limit.
+TEST(PictureDecoder, EachRefusalNamesItsRule) {
+  const std::string baseline = GreyJpeg(64, 48, false);
+  const std::string progressive = GreyJpeg(64, 48, true);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    PictureFault fault;
+  };
+  const Case cases[] = {
+      {"whole baseline JPEG", baseline, PictureFault::None},
+      {"whole progressive JPEG", progressive, PictureFault::None},
+      {"8000 x 6000 photo", ClaimingSize(baseline, 8000, 6000), PictureFault::TooManyPixels},
+      {"8192 x 4097", ClaimingSize(baseline, 8192, 4097), PictureFault::TooManyPixels},
+      {"9000 x 8", ClaimingSize(baseline, 9000, 8), PictureFault::SideTooLong},
+      {"progressive header claiming 8192 x 4096", ClaimingSize(GreyJpeg(16, 16, true), 8192, 4096),
+       PictureFault::Damaged},
+      {"baseline cut in its scan, closed by FF D9", CutInScan(baseline), PictureFault::Damaged},
+      {"progressive cut in its last scan, closed by FF D9", CutInScan(progressive),
+       PictureFault::Damaged},
+      {"500 scans", JpegOfScans(kMaxJpegScans), PictureFault::None},
+      {"501 scans", JpegOfScans(kMaxJpegScans + 1), PictureFault::TooManyScans},
+      {"no picture", "GIF89a", PictureFault::NotPicture},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.bytes.empty());
+    const std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+    ImageInfo info{};
+    EXPECT_EQ(ReadPictureFacts(bytes.data(), bytes.size(), &info), c.fault);
+    const DecodedPicture decoded = DecodePicture(bytes.data(), bytes.size(), kDefaultSize,
+                                                 kDefaultSize, kFormatUnknown, kFilterNone, 0);
+    EXPECT_EQ(decoded.fault, c.fault);
+    EXPECT_EQ(decoded.decodeResult == DeviceResult::Ok, c.fault == PictureFault::None);
   }
 }
 

@@ -15,6 +15,8 @@
 #include "pilot/decode_pool.h"
 #include "pilot/pilot_folder.h"
 #include "pilot/script_reader.h"
+#include "pilot/slot_loader.h"
+#include "platform/window_system.h"
 #include "resources/texts.h"
 #include "sound/sound_manager.h"
 #include "sound/testing/test_sound_device.h"
@@ -155,11 +157,13 @@ class ParallelOpenTest : public PilotTest {
 
 TEST_F(ParallelOpenTest, WorkersLeaveWhatAOneByOneReadLeaves) {
   const Outcome reference = OneByOne();
-  // The pilot shows what it is meant to: two textures made, two refused, one slot replaced,
-  // a refused buffer and the reader's two messages, in the order of the script.
-  ASSERT_EQ(reference.messages.size(), 3u);
-  EXPECT_EQ(reference.messages[1], texts::T().badAnimeNo);
-  EXPECT_EQ(reference.messages[2], texts::T().unknownScript);
+  // The pilot shows what it is meant to: two textures made, two refused (the one read with
+  // its message, the missing one without), one slot replaced, a refused buffer and the
+  // reader's two messages, in the order of the script.
+  ASSERT_EQ(reference.messages.size(), 4u);
+  EXPECT_EQ(reference.messages[0], texts::T().pictureNotPicture);
+  EXPECT_EQ(reference.messages[2], texts::T().badAnimeNo);
+  EXPECT_EQ(reference.messages[3], texts::T().unknownScript);
   EXPECT_NE(reference.slotStates[0].find("c.png"), std::string::npos);
 
   for (unsigned workers : {0u, 1u, 2u, 4u}) {
@@ -205,6 +209,54 @@ TEST(DecodePoolTest, EndingAPoolAlwaysReturns) {
   }).detach();  // left hanging if the end hangs: the process ends it
   ASSERT_EQ(allEnded.wait_for(std::chrono::seconds(60)), std::future_status::ready)
       << "a pool's end has not returned";
+}
+
+// Counts what the window system is asked to handle while the main thread waits.
+class CountingWindowSystem : public WindowSystem {
+ public:
+  std::unique_ptr<Dialog> CreateDialogFromTemplate(const std::string&, DialogProc) override {
+    return nullptr;
+  }
+  bool ProcessPendingEvents() override {
+    ++input;
+    return false;
+  }
+  void ProcessEventsExceptInput() override { ++paints; }
+  void PostQuitMessage(int) override {}
+  std::optional<int> QuitCode() const override { return std::nullopt; }
+  int paints = 0, input = 0;
+};
+
+// While the main thread waits for a worker (a large picture, a long clip), the window keeps
+// painting but takes no input; a result that is ready is handed over without a wait.
+TEST_F(PilotTest, AWaitForAWorkerLetsTheWindowPaint) {
+  fixtures::WriteFile("a.png", std::string("\x89PNG\r\n\x1a\n not really"));
+  CountingWindowSystem windows;
+  SetCurrentWindowSystem(&windows);
+  {
+    DecodePool pool(1);
+    std::atomic<bool> release{false};
+    pool.Submit([&release] {
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return 0;
+    });
+    SlotLoader loader(pool);
+    loader.Load(editor().pictures[0], "a.png");
+    std::thread releaser([&release] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      release = true;
+    });
+    loader.Finish();
+    releaser.join();
+    EXPECT_GE(windows.paints, 2);
+    EXPECT_EQ(windows.input, 0);
+    const int paints = windows.paints;
+    loader.Load(editor().pictures[1], "a.png");
+    pool.Submit([] { return 0; }).wait();  // the load ran before it
+    loader.Finish();
+    EXPECT_EQ(windows.paints, paints);
+  }
+  SetCurrentWindowSystem(nullptr);
 }
 
 }  // namespace

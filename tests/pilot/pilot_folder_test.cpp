@@ -2,7 +2,9 @@
 // folder back.
 #include "pilot/pilot_folder.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,14 +32,23 @@ using Names = std::vector<std::string>;
 
 // The real file system, except that the k-th new file, rename or folder flush (counting from
 // 1) fails, or the process dies at the k-th new file or at the k-th change (a rename or a
-// removal) as if killed.
+// removal) as if killed. A rename that fails fails again when it is tried again, as over a
+// file another program holds, failTimes times (0: always); so does every rename of the file
+// named failRenameOf (held). With failRemoves no file can be removed. A file named inUse
+// cannot be replaced. No pause is waited.
 class FaultyFolderOps : public FolderOps {
  public:
   int failWriteAt = 0;
   int failRenameAt = 0;
+  int failTimes = 0;
+  std::string failRenameOf;
+  std::string inUse;
+  bool look = true;  // false: CanReplace sees no held file (one taken after the look)
   int failSyncAt = 0;
+  bool failRemoves = false;
   int dieAtWrite = 0;
   int dieAtChange = 0;
+  int pauses = 0;
   static constexpr int kDied = 3;  // the exit status of a process that died so
 
   bool WriteNewFile(const FolderHandle& folder, const std::string& name, const void* data,
@@ -50,18 +61,30 @@ class FaultyFolderOps : public FolderOps {
   bool Rename(const FolderHandle& folder, const std::string& from, const std::string& to,
               std::string* reason) override {
     if (++changes_ == dieAtChange) std::_Exit(kDied);
-    if (++renames_ == failRenameAt) return Injected(reason);
+    if (++renames_ == failRenameAt) failing_ = {from, to};
+    if (from == failRenameOf) return Injected(reason);
+    if (failing_ == std::pair{from, to} && (failTimes == 0 || failed_ < failTimes)) {
+      ++failed_;
+      return Injected(reason);
+    }
     return FolderOps::Rename(folder, from, to, reason);
   }
   bool RemoveFile(const FolderHandle& folder, const std::string& name,
                   std::string* reason) override {
     if (++changes_ == dieAtChange) std::_Exit(kDied);
+    if (failRemoves) return Injected(reason);
     return FolderOps::RemoveFile(folder, name, reason);
   }
   bool SyncFolder(const FolderHandle& folder, std::string* reason) override {
     if (++syncs_ == failSyncAt) return Injected(reason);
     return FolderOps::SyncFolder(folder, reason);
   }
+  bool CanReplace(const FolderHandle& folder, const std::string& name,
+                  std::string* reason) override {
+    if (name == inUse) return Injected(reason);
+    return !look || FolderOps::CanReplace(folder, name, reason);
+  }
+  void PauseBeforeRetry() override { ++pauses; }
 
  private:
   static bool Injected(std::string* reason) {
@@ -72,6 +95,8 @@ class FaultyFolderOps : public FolderOps {
   int renames_ = 0;
   int syncs_ = 0;
   int changes_ = 0;
+  int failed_ = 0;
+  std::pair<std::string, std::string> failing_;
 };
 
 // The real file system, on which the folder under one name was reached through a reparse
@@ -94,6 +119,14 @@ constexpr const char* kLinkReason = "a symbolic link or junction";
 #else
 constexpr const char* kLinkReason = "a symbolic link";
 #endif
+
+// The editor's open: it finishes a journal of the folder's own.
+OpenResult OpenAsTheEditor(const std::string& script, FolderOps* ops = nullptr) {
+  OpenOptions options;
+  options.finishJournal = true;
+  options.ops = ops;
+  return OpenPilot(script, nullptr, DecodePool::Shared(), SlotDecode::None, options);
+}
 
 #ifndef _WIN32
 // Another process that holds the save lock on a folder until it is let go or killed (a lock
@@ -532,102 +565,433 @@ TEST_F(PilotFolderTest, AFaultAtAnyFileLeavesTheEarlierSaveWhole) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
-// Past the journal, a step that fails is reported, and the next open finishes the save.
-TEST_F(PilotFolderTest, AFailedRenameOrFlushIsReportedAndFinishedByTheNextOpen) {
+// Past the journal, a rename that still fails after its retries undoes the save: every earlier
+// file is back, nothing is left behind. A failed flush after the renames leaves the journal,
+// and the next open finishes the save.
+TEST_F(PilotFolderTest, AFailedRenameUndoesTheSaveAndAFailedFlushIsFinishedByTheNextOpen) {
   FillPilot("new");
   ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
   const auto saved = fixtures::Tree(dir.path());
+  auto oldSave = [&] {
+    FillPilot("old");
+    EXPECT_TRUE(SavePilot(dir.path()).Succeeded());
+    FillPilot("new");
+    return fixtures::Tree(dir.path());
+  };
+  // Rename 1 is the journal's own: nothing is replaced. Every later one is a file's or its
+  // backup's, up to the last, after which the save succeeds.
+  int k = 1;
+  for (;; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_LT(k, 30);
+    const auto before = oldSave();
+    FaultyFolderOps ops;
+    ops.failRenameAt = k;
+    SaveResult result = SavePilot(dir.path(), ops);
+    if (result.Succeeded()) break;
+    ASSERT_EQ(result.unwritten.size(), 1u);
+    EXPECT_EQ(result.reasons, Names{"injected"});
+    EXPECT_EQ(result.undone, k > 1);
+    EXPECT_EQ(fixtures::Tree(dir.path()), before) << "the earlier save, and nothing else";
+    if (k == 1) continue;
+    EXPECT_EQ(ops.pauses, 20) << "tried again for about a second";
+    modal.messages.clear();
+    ReportSaveResult(result, nullptr);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text,
+              texts::T().saveUndone + "\n" + result.unwritten[0] + "\ninjected");
+  }
+  // 7 files, 6 of them replacing one (each a backup and a rename), 1 removal (2.txt)
+  EXPECT_EQ(k, 1 + 7 + 6 + 1 + 1);
+
   struct Case {
-    int failRenameAt, failSyncAt;
+    int failSyncAt;
     Names unwritten;
     bool journalStays;
   } cases[] = {
-      // rename 1 is the journal's own: nothing is replaced
-      {1, 0, {FileSet::kJournalName}, false},
-      {3, 0, {"face.png"}, true},
       // flushes 1-3 (root, pic, ogg) make the temporary files' names lasting, 4 the journal's
-      {0, 3, {"hit.ogg"}, false},
-      {0, 4, {FileSet::kJournalName}, false},
+      {3, {"hit.ogg"}, false},
+      {4, {FileSet::kJournalName}, false},
       // 5-7 follow the renames
-      {0, 7, {"hit.ogg"}, true},
+      {7, {"hit.ogg"}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.failRenameAt << "/" << c.failSyncAt);
-    FillPilot("old");
-    ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
-    const auto before = fixtures::Tree(dir.path());
-    FillPilot("new");
+    SCOPED_TRACE(c.failSyncAt);
+    const auto before = oldSave();
     FaultyFolderOps ops;
-    ops.failRenameAt = c.failRenameAt;
     ops.failSyncAt = c.failSyncAt;
     SaveResult result = SavePilot(dir.path(), ops);
     for (std::string& name : result.unwritten) name = FileNameFromPath(name);
     EXPECT_EQ(result.unwritten, c.unwritten);
+    EXPECT_FALSE(result.undone);
     EXPECT_EQ(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName), c.journalStays);
     if (!c.journalStays) {
       EXPECT_EQ(fixtures::Tree(dir.path()), before);
       continue;
     }
-    OpenPilot(Folder("K") + "/pilot.spt");
-    auto after = fixtures::Tree(dir.path());
-    for (const std::string& path : Leftovers()) after.erase(path);
-    EXPECT_EQ(after, saved);
+    OpenAsTheEditor(Folder("K") + "/pilot.spt");
+    EXPECT_EQ(fixtures::Tree(dir.path()), saved);
     EXPECT_EQ(pilot().messages[5], "five");
+  }
+}
+
+// Windows' short locks (a virus scanner's): a rename that fails a few times is tried again
+// and the save goes through.
+TEST_F(PilotFolderTest, ARenameThatFailsForAMomentIsTriedAgain) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  FillPilot("new");
+  FaultyFolderOps ops;
+  ops.failRenameAt = 3;
+  ops.failTimes = 5;
+  EXPECT_TRUE(SavePilot(dir.path(), ops).Succeeded());
+  EXPECT_EQ(ops.pauses, 5);
+  EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/face.png"), "face new+++");
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// A file another program holds is found before anything changes: the save is refused, naming
+// the file and the system's reason.
+TEST_F(PilotFolderTest, AHeldFileRefusesTheSaveBeforeAnythingChanges) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto before = fixtures::Tree(dir.path());
+  FillPilot("new");
+  for (const char* held : {"face.png", "2.txt"}) {  // replaced; removed
+    SCOPED_TRACE(held);
+    FaultyFolderOps ops;
+    ops.inUse = held;
+    SaveResult result = SavePilot(dir.path(), ops);
+    EXPECT_EQ(result.refusal, SaveResult::Refusal::InUse);
+    EXPECT_EQ(FileNameFromPath(result.refusedName), held);
+    EXPECT_EQ(fixtures::Tree(dir.path()), before);
+    modal.messages.clear();
+    ReportSaveResult(result, nullptr);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text,
+              texts::T().fileInUse + "\n" + result.refusedName + "\ninjected");
   }
 }
 
 #ifndef _WIN32  // processes forked and killed
 // A save killed at any rename or removal, then an open: the folder holds exactly the earlier
-// save or exactly the new one, and so does the pilot the open reads.
-TEST_F(PilotFolderTest, AKillAmongTheRenamesIsFinishedOrUndoneByTheNextOpen) {
+// save or exactly the new one, and so does the pilot the open reads. The same for a save that
+// meets a held file and undoes itself, killed at any step of its renames or of the undoing.
+TEST_F(PilotFolderTest, AKillAmongTheRenamesOrTheUndoingIsFinishedOrUndoneByTheNextOpen) {
   FillPilot("new");
   ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
   const auto saved = fixtures::Tree(dir.path());
+  // A kill before the journal leaves temporary files, which the next save removes.
   auto withoutLeftovers = [&] {
     auto tree = fixtures::Tree(dir.path());
     for (const std::string& path : Leftovers()) tree.erase(path);
     return tree;
   };
-  int olds = 0, news = 0;
+  struct Case {
+    const char* held;  // whose renames fail; nullptr: none
+    int olds, news;
+  } cases[] = {
+      // Killed at the journal's own rename: old. Then at 13 renames (6 backups, 7 files),
+      // one removal's backup, the removals of the 7 backups and of the journal: new.
+      {nullptr, 1, 22},
+      // face.png cannot go to its backup. Killed at the journal's rename: old; at base.png's
+      // backup and file, at the 21 tries of face.png, at the journal marked for undoing: the
+      // next open completes the save: new. Killed while undoing (base.png's backup back, the 7
+      // temporaries' removals, the journal's): the next open undoes the rest: old.
+      {"face.png", 1 + 1 + 7 + 1, 2 + 21 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held ? c.held : "nothing held");
+    int olds = 0, news = 0;
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE(k);
+      ASSERT_LT(k, 40);
+      FillPilot("old");
+      ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+      const auto before = fixtures::Tree(dir.path());
+      FillPilot("new");
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        FaultyFolderOps ops;
+        ops.dieAtChange = k;
+        if (c.held) ops.failRenameOf = c.held;
+        const SaveResult result = SavePilot(dir.path(), ops);
+        ::_exit(result.Succeeded() || result.undone ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      if (WEXITSTATUS(status) == 0) {  // k is past the last change
+        if (c.held) {
+          EXPECT_EQ(fixtures::Tree(dir.path()), before) << "undone";
+        } else {
+          EXPECT_EQ(fixtures::Tree(dir.path()), saved);
+        }
+        break;
+      }
+      ASSERT_EQ(WEXITSTATUS(status), FaultyFolderOps::kDied);
+
+      OpenAsTheEditor(Folder("K") + "/pilot.spt");
+      EXPECT_FALSE(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName));
+      const auto after = withoutLeftovers();
+      if (after == before) {
+        ++olds;
+        EXPECT_EQ(pilot().messages[0], "zero old");
+        EXPECT_EQ(pilot().messages[2], "two");
+      } else {
+        ++news;
+        EXPECT_EQ(after, saved);
+        EXPECT_EQ(pilot().messages[0], "zero new");
+        EXPECT_EQ(pilot().messages[2], "");
+        EXPECT_EQ(pilot().messages[5], "five");
+      }
+    }
+    EXPECT_EQ(olds, c.olds);
+    EXPECT_EQ(news, c.news);
+  }
+}
+#endif
+
+// A journal that the save left in folder K of dir, all its renames done (the flush after them
+// failed), so that finishing it removes the backups and the journal.
+void LeaveAJournal(const std::string& parent) {
+  FaultyFolderOps ops;
+  ops.failSyncAt = 7;
+  ASSERT_FALSE(SavePilot(parent, ops).Succeeded());
+  ASSERT_TRUE(fixtures::Exists(parent + "/K/" + FileSet::kJournalName));
+}
+
+// A journal acts only where it was written: in a copy of the folder (an archive unpacked
+// elsewhere) it is reported, with the way out, and never carried out, by an open or a save.
+TEST_F(PilotFolderTest, AJournalFromElsewhereIsReportedAndNeverCarriedOut) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  FillPilot("new");
+  LeaveAJournal(dir.path());
+  fixtures::TempDir other;
+  std::filesystem::copy(fixtures::FromUtf8(Folder("K")), fixtures::FromUtf8(other / "K"),
+                        std::filesystem::copy_options::recursive);
+  // A flat archive with a journal of the earlier kind that removes a file of the user's.
+  fixtures::WriteFile(other / "K/notes.txt", "mine");
+  const auto copied = fixtures::Tree(other.path());
+
+  OpenResult opened = OpenAsTheEditor(other / "K/pilot.spt");
+  EXPECT_TRUE(opened.scriptRead);
+  EXPECT_EQ(opened.journal, OpenResult::Journal::Foreign);
+  EXPECT_EQ(fixtures::Tree(other.path()), copied);
+  auto message = OpenJournalMessage(opened);
+  ASSERT_TRUE(message);
+  const std::string journal = JoinPath(opened.folder, FileSet::kJournalName);
+  EXPECT_EQ(message->text, texts::T().journalForeign + "\n" + journal);
+  EXPECT_EQ(message->caption, texts::T().error);
+
+  SaveResult saved = SavePilot(other.path());
+  EXPECT_EQ(saved.refusal, SaveResult::Refusal::JournalForeign);
+  EXPECT_EQ(fixtures::Tree(other.path()), copied);
+  modal.messages.clear();
+  ReportSaveResult(saved, nullptr);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].text,
+            texts::T().journalForeign + "\n" +
+                JoinPath(JoinPath(other.path(), "K"), FileSet::kJournalName));
+
+  fixtures::WriteFile(other / ("K/" + std::string(FileSet::kJournalName)),
+                      "pilot-save journal 1\nremove\t\tnotes.txt\t\nend\n");
+  EXPECT_EQ(OpenAsTheEditor(other / "K/pilot.spt").journal, OpenResult::Journal::Foreign);
+  EXPECT_EQ(fixtures::ReadFile(other / "K/notes.txt"), "mine");
+
+  // Where it was written, the same journal is finished.
+  opened = OpenAsTheEditor(Folder("K") + "/pilot.spt");
+  EXPECT_EQ(opened.journal, OpenResult::Journal::None);
+  EXPECT_FALSE(OpenJournalMessage(opened));
+  EXPECT_FALSE(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// The read-only tools' open never writes: it reports what it found, the folder's own journal or
+// one from elsewhere.
+TEST_F(PilotFolderTest, AnOpenThatDoesNotFinishJournalsOnlyReportsThem) {
+  FillPilot("new");
+  LeaveAJournal(dir.path());
+  const auto before = fixtures::Tree(dir.path());
+  OpenResult opened = OpenPilot(Folder("K") + "/pilot.spt");
+  EXPECT_EQ(opened.journal, OpenResult::Journal::Left);
+  EXPECT_TRUE(opened.journalOwn);
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
+  EXPECT_FALSE(OpenJournalMessage(opened));
+
+  fixtures::TempDir other;
+  std::filesystem::copy(fixtures::FromUtf8(Folder("K")), fixtures::FromUtf8(other / "K"),
+                        std::filesystem::copy_options::recursive);
+  opened = OpenPilot(other / "K/pilot.spt");
+  EXPECT_EQ(opened.journal, OpenResult::Journal::Left);
+  EXPECT_FALSE(opened.journalOwn);
+}
+
+// A journal of the folder's own that cannot be finished (read-only media) is never read as if
+// it were whole: the open says so, and a save is refused, naming the file and the reason.
+TEST_F(PilotFolderTest, AJournalThatCannotBeFinishedIsToldAndBlocksTheSave) {
+  FillPilot("old");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  FillPilot("new");
+  LeaveAJournal(dir.path());
+  const auto before = fixtures::Tree(dir.path());
+  FaultyFolderOps readOnly;
+  readOnly.failRemoves = true;
+
+  OpenResult opened = OpenAsTheEditor(Folder("K") + "/pilot.spt", &readOnly);
+  EXPECT_EQ(opened.journal, OpenResult::Journal::Unfinished);
+  EXPECT_EQ(opened.journalFile, "pic\\base.png");
+  EXPECT_EQ(opened.journalReason, "injected");
+  auto message = OpenJournalMessage(opened);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->text, texts::T().journalLeft + "\n" +
+                               JoinPath(opened.folder, FileSet::kJournalName) +
+                               "\npic\\base.png: injected");
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
+
+  SaveResult saved = SavePilot(dir.path(), readOnly);
+  EXPECT_EQ(saved.refusal, SaveResult::Refusal::JournalUnfinished);
+  modal.messages.clear();
+  ReportSaveResult(saved, nullptr);
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(modal.messages[0].text, texts::T().journalUnfinished + "\npic\\base.png\ninjected");
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
+}
+
+#ifdef _WIN32  // another program holds a file; the save is killed in a process of its own
+// This program run again as another process, with the variable set to value: the holder of a
+// file, or the save that is killed; see AKillOfASaveThatMeetsAHeldFile...
+class TestProcess {
+ public:
+  TestProcess(const char* variable, const std::string& value) {
+    wchar_t program[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(program) +
+                        L"\" --gtest_filter=PilotFolderTest.AKillOfASaveThatMeetsAHeldFile*";
+    ::SetEnvironmentVariableA(variable, value.c_str());
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    started_ = ::CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                &startup, &info_);
+    ::SetEnvironmentVariableA(variable, nullptr);
+  }
+  ~TestProcess() { End(); }
+  bool Started() const { return started_; }
+  // The exit code once it ended.
+  DWORD Wait() {
+    ::WaitForSingleObject(info_.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+  }
+  void End() {
+    if (!started_) return;
+    ::TerminateProcess(info_.hProcess, 9);
+    ::WaitForSingleObject(info_.hProcess, INFINITE);
+    ::CloseHandle(info_.hProcess);
+    ::CloseHandle(info_.hThread);
+    started_ = false;
+  }
+  TestProcess(const TestProcess&) = delete;
+  TestProcess& operator=(const TestProcess&) = delete;
+
+ private:
+  PROCESS_INFORMATION info_ = {};
+  bool started_ = false;
+};
+
+// A picture viewer holds pic\face.png (sharing reading only) from after the save looked at it;
+// the save, killed at each of its renames and of its undoing, then an open: the earlier save
+// or the new one, never a mix. While the file is still held, an open that cannot finish the
+// journal says so; once it is let go, the next open finishes it.
+TEST_F(PilotFolderTest, AKillOfASaveThatMeetsAHeldFileIsFinishedOrUndoneByTheNextOpen) {
+  if (const char* held = std::getenv("PILOT_TEST_HOLD")) {
+    HANDLE file =
+        ::CreateFileA(held, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) std::_Exit(100 + static_cast<int>(::GetLastError()));
+    // Told through a file of its own: a look at the held file could keep it from opening it.
+    fixtures::WriteFile(std::string(held) + ".held", "");
+    ::Sleep(INFINITE);
+  }
+  if (const char* kill = std::getenv("PILOT_TEST_KILL_AT")) {
+    FillPilot("new");
+    FaultyFolderOps ops;
+    ops.dieAtChange = std::atoi(kill);
+    ops.look = false;
+    const SaveResult result = SavePilot(std::getenv("PILOT_TEST_PARENT"), ops);
+    std::_Exit(result.undone ? 0 : 1);
+  }
+  FillPilot("new");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  const auto saved = fixtures::Tree(dir.path());
+  ::SetEnvironmentVariableA("PILOT_TEST_PARENT", dir.path().c_str());
+  auto withoutLeftovers = [&] {
+    auto tree = fixtures::Tree(dir.path());
+    for (const std::string& path : Leftovers()) tree.erase(path);
+    return tree;
+  };
+  int olds = 0, news = 0, toldHeld = 0;
   for (int k = 1;; ++k) {
     SCOPED_TRACE(k);
-    ASSERT_LT(k, 30);
+    ASSERT_LT(k, 40);
     FillPilot("old");
     ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
     const auto before = fixtures::Tree(dir.path());
     FillPilot("new");
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      FaultyFolderOps ops;
-      ops.dieAtChange = k;
-      ::_exit(SavePilot(dir.path(), ops).Succeeded() ? 0 : 1);
+    const std::string held = Folder("K") + "\\pic\\face.png";
+    TestProcess viewer("PILOT_TEST_HOLD", held);
+    ASSERT_TRUE(viewer.Started());
+    for (int wait = 0; !fixtures::Exists(held + ".held"); ++wait) {
+      ASSERT_LT(wait, 1000) << "the viewer never held the file: " << viewer.Wait();
+      ::Sleep(10);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 0) break;  // k is past the last change
-    ASSERT_EQ(WEXITSTATUS(status), FaultyFolderOps::kDied);
+    // Removed once the viewer has closed it.
+    std::error_code error;
+    for (int wait = 0; !std::filesystem::remove(fixtures::FromUtf8(held + ".held"), error);
+         ++wait) {
+      ASSERT_LT(wait, 1000) << error.message();
+      ::Sleep(10);
+    }
+    TestProcess save("PILOT_TEST_KILL_AT", std::to_string(k));
+    ASSERT_TRUE(save.Started());
+    const DWORD code = save.Wait();
+    if (code == 0) {  // k is past the last change: the save undid itself
+      viewer.End();
+      EXPECT_EQ(fixtures::Tree(dir.path()), before);
+      break;
+    }
+    ASSERT_EQ(code, DWORD{FaultyFolderOps::kDied});
 
-    OpenPilot(Folder("K") + "/pilot.spt");
+    OpenResult opened = OpenAsTheEditor(Folder("K") + "\\pilot.spt");
+    if (opened.journal == OpenResult::Journal::Unfinished) {
+      ++toldHeld;
+      EXPECT_EQ(opened.journalFile, "pic\\face.png");
+      EXPECT_TRUE(OpenJournalMessage(opened));
+    }
+    viewer.End();
+    if (opened.journal == OpenResult::Journal::Unfinished)
+      OpenAsTheEditor(Folder("K") + "\\pilot.spt");
     EXPECT_FALSE(fixtures::Exists(Folder("K") + "/" + FileSet::kJournalName));
     const auto after = withoutLeftovers();
     if (after == before) {
       ++olds;
       EXPECT_EQ(pilot().messages[0], "zero old");
-      EXPECT_EQ(pilot().messages[2], "two");
     } else {
       ++news;
       EXPECT_EQ(after, saved);
       EXPECT_EQ(pilot().messages[0], "zero new");
-      EXPECT_EQ(pilot().messages[2], "");
       EXPECT_EQ(pilot().messages[5], "five");
     }
   }
-  // Killed at the journal's own rename: old; at each of 7 renames, 8 removals (the messages
-  // without text) and the journal's removal: new.
-  EXPECT_EQ(olds, 1);
-  EXPECT_EQ(news, 16);
+  ::SetEnvironmentVariableA("PILOT_TEST_PARENT", nullptr);
+  // As on Linux (AKillAmongTheRenamesOrTheUndoing...): killed at the journal's rename and
+  // while undoing: old; at base.png's renames, face.png's 21 tries and the undo mark: new, which
+  // the open cannot finish while face.png is held.
+  EXPECT_EQ(olds, 1 + 1 + 7 + 1);
+  EXPECT_EQ(news, 2 + 21 + 1);
+  EXPECT_EQ(toldHeld, news);
 }
 #endif
 
@@ -690,6 +1054,84 @@ TEST_F(PilotFolderTest, ASecondSaveWaitsForTheFirst) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(fixtures::ReadFile(Folder("K") + "/pic/base.png"), "base new");
   EXPECT_EQ(fixtures::ListFolder(dir.path()), Names{"K"});
+}
+#endif
+
+#ifndef _WIN32  // processes forked and killed
+// A save that waited for the lock while its chosen folder was renamed is refused: the handle
+// it holds leads to the renamed folder, which the user did not choose.
+TEST_F(PilotFolderTest, ASaveWhoseFolderWasRenamedWhileItWaitedIsRefused) {
+  FillPilot("new");
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "another folder made in its place" : "renamed");
+    const std::string chosen = dir / "chosen", renamed = dir / "renamed";
+    std::filesystem::remove_all(chosen);
+    std::filesystem::remove_all(renamed);
+    std::filesystem::create_directories(chosen);
+    LockHolder first(chosen);
+    ASSERT_TRUE(first.Holding());
+    SaveWait wait;
+    bool moved = false;
+    wait.whileWaiting = [&] {
+      if (moved) return;
+      moved = true;
+      std::filesystem::rename(chosen, renamed);
+      if (replaced) std::filesystem::create_directories(chosen);
+      EXPECT_TRUE(first.Release());
+    };
+    SaveResult result = SavePilot(chosen, wait);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(result.refusal, SaveResult::Refusal::FolderMoved);
+    EXPECT_EQ(result.refusedName, chosen);
+    EXPECT_TRUE(fixtures::ListFolder(renamed).empty());
+    if (replaced) {
+      EXPECT_TRUE(fixtures::ListFolder(chosen).empty());
+    }
+    modal.messages.clear();
+    ReportSaveResult(result, nullptr);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0].text, texts::T().saveFolderMoved + "\n" + chosen);
+  }
+}
+
+// An open waits for a save of the folder (it holds the lock on the folder's parent), the
+// window painting meanwhile, rather than read between the save's renames; by default as long
+// as a save waits for another, the ten seconds the README names.
+TEST_F(PilotFolderTest, AnOpenWaitsForASaveOfTheFolder) {
+  EXPECT_EQ(OpenOptions{}.wait.limit, std::chrono::seconds(10));
+  EXPECT_EQ(SaveWait{}.limit, std::chrono::seconds(10));
+  FillPilot("new");
+  ASSERT_TRUE(SavePilot(dir.path()).Succeeded());
+  editor().ClearPilot();
+  LockHolder save(dir.path());
+  ASSERT_TRUE(save.Holding());
+  OpenOptions options;
+  int painted = 0;
+  options.wait.whileWaiting = [&] {
+    if (++painted == 5) {
+      EXPECT_TRUE(save.Release());
+    }
+  };
+  EXPECT_TRUE(OpenPilot(Folder("K") + "/pilot.spt", nullptr, DecodePool::Shared(), SlotDecode::None,
+                        options)
+                  .scriptRead);
+  EXPECT_GE(painted, 5);
+  EXPECT_EQ(pilot().messages[0], "zero new");
+
+  // A save that outlasts the wait is left to finish its own journal; the open says so.
+  LeaveAJournal(dir.path());
+  const auto before = fixtures::Tree(dir.path());
+  LockHolder slow(dir.path());
+  ASSERT_TRUE(slow.Holding());
+  options.wait.limit = std::chrono::milliseconds(50);
+  options.wait.whileWaiting = {};
+  options.finishJournal = true;
+  OpenResult opened = OpenPilot(Folder("K") + "/pilot.spt", nullptr, DecodePool::Shared(),
+                                SlotDecode::None, options);
+  EXPECT_EQ(opened.journal, OpenResult::Journal::Unfinished);
+  EXPECT_EQ(opened.journalFile, FileSet::kJournalName);
+  EXPECT_TRUE(OpenJournalMessage(opened));
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
 }
 #endif
 

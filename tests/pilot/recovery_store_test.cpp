@@ -108,6 +108,32 @@ TEST(RecoveryStoreTest, CopiesLiveUnderTheUserStateFolderAndAStartFindsThoseOfGo
 
 // Any folder name comes back exactly, the old note's form is read too, and whatever piece of
 // a note makes no sense is unknown, never read from the rest.
+// A slot that names a file it holds no bytes of (missing when the pilot was opened) stays
+// named in the copy, so the pilot it brings back has it as before; a save refuses such a pilot
+// instead, so only the copy's script names it.
+TEST(RecoveryStoreTest, ASlotWithoutItsFilesBytesStaysNamedInTheCopy) {
+  fixtures::TempDir state;
+  ScopedStateFolder scoped(state.path());
+  const std::optional<std::string> root = RecoveryStore::Root();
+  ASSERT_TRUE(root);
+  RecoveryStore::Start start = RecoveryStore::Open(*root);
+  ASSERT_TRUE(start.own);
+  PilotSnapshot pilot = SmallPilot();
+  SlotContent gone;
+  gone.fileName = "gone.png";
+  SlotContent clip;
+  clip.fileName = "gone.ogg";
+  pilot.pictures = std::make_shared<std::vector<SlotContent>>(std::vector<SlotContent>{gone});
+  pilot.sounds =
+      std::make_shared<std::vector<SlotContent>>(std::vector<SlotContent>{SlotContent{}, clip});
+  ASSERT_TRUE(start.own->Write(pilot, {"", true, 1}).Succeeded());
+  const std::string script = fixtures::ReadFile(start.own->ScriptPath());
+  EXPECT_NE(script.find("LoadPic(0,\tpic/gone.png);"), std::string::npos) << script;
+  EXPECT_NE(script.find("LoadOgg(1,\togg/gone.ogg);"), std::string::npos) << script;
+  EXPECT_FALSE(fixtures::Exists(start.own->Path() + "/pic/gone.png"));
+  start.own->RemoveFolder();
+}
+
 TEST(RecoveryNoteTest, TheFolderComesBackExactlyAndWhatIsDamagedIsUnknown) {
   for (const std::string& origin :
        {std::string(), std::string("/home/kai/pilots/A"), std::string("two\nlines"),

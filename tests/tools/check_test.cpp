@@ -1,5 +1,8 @@
 // pilot-tool check over small broken pilots, one per kind of problem, and the clean example.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "tests/common/json_members.h"
+#include "tests/common/picture_files.h"
 #include "tests/common/tool_run.h"
 #ifdef _WIN32
 #include <windows.h>
@@ -76,6 +80,36 @@ const Case kCases[] = {
     {"picture-too-large", "LoadPic(4,\tpic/wide.png);\r\n",
      [](const std::string& p) { ASSERT_TRUE(fixtures::MakePicture(p + "/pic/wide.png", 9000, 1)); },
      true, 1, 1, 4, "pic/wide.png"},
+    // a phone's 48 MP photo: under 8192 a side, over the pixel count
+    {"picture-too-large", "LoadPic(4,\tpic/photo.jpg);\r\n",
+     [](const std::string& p) {
+       fixtures::WriteFile(
+           p + "/pic/photo.jpg",
+           picture_files::ClaimingSize(picture_files::GreyJpeg(64, 48, false), 8000, 6000));
+     },
+     true, 1, 1, 4, "pic/photo.jpg"},
+    // cut in its scan and closed by an end marker, which the decoder would fill in
+    {"picture-undecodable", "LoadPic(0,\tpic/a.png);\r\nLoadPic(3,\tpic/cut.jpg);\r\n",
+     [](const std::string& p) {
+       fixtures::WriteFile(p + "/pic/cut.jpg",
+                           picture_files::CutInScan(picture_files::GreyJpeg(64, 48, false)));
+     },
+     true, 2, 1, 3, "pic/cut.jpg"},
+    {"picture-undecodable", "LoadPic(0,\tpic/a.png);\r\nLoadPic(3,\tpic/scans.jpg);\r\n",
+     [](const std::string& p) {
+       fixtures::WriteFile(p + "/pic/scans.jpg", picture_files::JpegOfScans(600));
+     },
+     true, 2, 1, 3, "pic/scans.jpg"},
+    // six textures of 8192 x 4096 (128 MiB each) fit the 800 MiB, the seventh does not
+    {"picture-over-budget",
+     "LoadPic(0,\tpic/a.png);LoadPic(1,\tpic/huge.png);LoadPic(2,\tpic/huge.png);\r\n"
+     "LoadPic(3,\tpic/huge.png);LoadPic(4,\tpic/huge.png);LoadPic(5,\tpic/huge.png);\r\n"
+     "LoadPic(6,\tpic/huge.png);LoadPic(7,\tpic/huge.png);\r\n",
+     [](const std::string& p) {
+       fixtures::WriteFile(p + "/pic/huge.png",
+                           picture_files::Png(PixelBuffer(4097, 2049, 0xFF000000u), false));
+     },
+     true, 3, 26, 7, "pic/huge.png"},
     {"clip-undecodable", "LoadOgg(10,\togg/bad.ogg);\r\n",
      [](const std::string& p) { fixtures::WriteFile(p + "/ogg/bad.ogg", "OggS, but no clip"); },
      true, 1, 1, 10, "ogg/bad.ogg"},
@@ -126,6 +160,13 @@ const Case kCases[] = {
      0, 0, -1, "3.txt"},
     {"empty-animation", "LoadPic(0,\tpic/a.png);\r\nAnimation(2)\r\nAnimation(3)\r\n#1;\r\n",
      nullptr, false, 2, 1, -1, nullptr},
+    // a save journal brought by an archive, of an earlier kind, that would remove a file
+    {"save-interrupted", "LoadPic(0,\tpic/a.png);\r\n",
+     [](const std::string& p) {
+       fixtures::WriteFile(p + "/.pilot-save.journal",
+                           "pilot-save journal 1\nremove\t\tpilot.txt\t\nend\n");
+     },
+     true, 0, 0, -1, ".pilot-save.journal"},
     // what the reader drops or changes without a word
     {"statement-ignored", "LoadPic(0,\tpic/a.png);\r\nLoadPic(50,\tpic/a.png);\r\n", nullptr, false,
      2, 1, -1, nullptr},
@@ -466,5 +507,48 @@ TEST_F(Check, SaveRefusesExactlyWhatCheckReports) {
     EXPECT_EQ(fixtures::ListFolder(dir / "out").empty(), row.refused);
   }
 }
+
+#ifndef _WIN32  // the folder's identity as the POSIX side of the file layer writes it
+// check, dump and render never write into a pilot folder: a journal that a save of the folder
+// left, which the editor's open would finish (replacing pic/a.png and removing pilot.txt), is
+// reported and the folder read as it is.
+TEST_F(Check, ReadOnlyCommandsReportAJournalAndNeverCarryItOut) {
+  const std::string p = MakePilot("LoadPic(0,\tpic/a.png);\r\nAnimation(0)\r\n#1;\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  fixtures::WriteFile(p + "/pic/.pilot-save-5-0.tmp", "new bytes");
+  fixtures::WriteFile(
+      p + "/.pilot-save.journal",
+      "pilot-save journal 2\nfolder\t" + std::to_string(st.st_dev) + ":" +
+          std::to_string(st.st_ino) +
+          "\nsave\t5\nforward\nrename\tpic\t.pilot-save-5-0.tmp\ta.png\t.pilot-save-5-1.tmp\n"
+          "remove\t\tpilot.txt\t\t.pilot-save-5-2.tmp\nend\n");
+  const auto before = fixtures::Tree(dir.path());
+  const std::string script = Quote(p + "/pilot.spt");
+
+  ToolRun check = RunTool("check --json " + script);
+  EXPECT_EQ(check.status, 1);
+  Json problems = Problems(check);
+  ASSERT_EQ(problems.size(), 1) << check.out;
+  EXPECT_EQ(Str(problems[0], "kind"), "save-interrupted");
+  EXPECT_NE(Str(problems[0], "text").find(p + " holds the journal of a save that did not finish"),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(fixtures::Tree(dir.path()), before);
+
+  for (const std::string& command :
+       {"dump " + script, "render " + script + " --picture 0 -o " + Quote(dir / "out.png")}) {
+    SCOPED_TRACE(command);
+    ToolRun run = RunTool(command);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("pilot-tool: " + p + " holds the journal of a save that did not finish"),
+              std::string::npos)
+        << run.err;
+    auto after = fixtures::Tree(dir.path());
+    after.erase("out.png");
+    EXPECT_EQ(after, before);
+  }
+}
+#endif
 
 }  // namespace
