@@ -20,18 +20,9 @@ std::optional<std::string> ToCp932(const QString& text) {
   return cp932::FromUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
-std::string ToCp932Dropping(const QString& text) {
-  if (auto whole = ToCp932(text)) return *whole;
-  std::string kept;
-  for (uint codePoint : text.toUcs4()) {
-    if (auto one = ToCp932(QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1)))
-      kept += *one;
-  }
-  return kept;
-}
-
-std::string CutToBuffer(std::string_view text, size_t bufferSize) {
-  return bufferSize == 0 ? std::string() : cp932::CutToBytes(text, bufferSize - 1);
+std::string ToUtf8(const QString& text) {
+  QByteArray utf8 = text.toUtf8();
+  return std::string(utf8.constData(), size_t(utf8.size()));
 }
 
 std::optional<std::string> PathToCp932(const QString& path) {
