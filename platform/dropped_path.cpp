@@ -1,10 +1,10 @@
 #include "platform/dropped_path.h"
 
+#include <utility>
+
 #include "platform/control_text.h"
 #include "platform/cp932.h"
 #include "platform/cp932_convert.h"
-
-#include <utility>
 
 DroppedFile DroppedFileOf(std::string_view absolute, std::string shown) {
   DroppedFile file;
