@@ -5,8 +5,6 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include <algorithm>
-
 #include "platform/accelerator_key.h"
 #include "platform/end_request.h"
 #include "platform/win32/dialog_template_builder.h"
