@@ -33,5 +33,13 @@ class FolderLock {
   void Release();
 
  private:
+  // The system's side (posix/, win32/), below the one wait in folder_lock.cpp: the lock's own
+  // handle on folder, one attempt that never waits, and letting go of the handle (of the lock
+  // too when taken).
+  enum class Attempt { Taken, Busy, Failed };
+  static bool OpenNative(const FolderHandle& folder, intptr_t* native, std::string* reason);
+  static Attempt TryNative(intptr_t native, std::string* reason);
+  static void CloseNative(intptr_t native, bool taken);
+
   intptr_t native_ = -1;
 };

@@ -5,49 +5,37 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <thread>
 
 #include "files/posix/native.h"
 
-FolderLock::Result FolderLock::Acquire(const FolderHandle& folder, std::chrono::milliseconds wait,
-                                       const std::function<void()>& whileWaiting,
-                                       std::string* reason) {
-  Release();
+bool FolderLock::OpenNative(const FolderHandle& folder, intptr_t* native, std::string* reason) {
   // A descriptor of our own on the same open folder, so the lock outlives no handle of the
   // caller's and is dropped by Release alone.
-  int fd = ::fcntl(static_cast<int>(folder.Native()), F_DUPFD_CLOEXEC, 0);
+  const int fd = ::fcntl(static_cast<int>(folder.Native()), F_DUPFD_CLOEXEC, 0);
   if (fd < 0) {
     if (reason) *reason = posix::ErrnoText(errno);
-    return Result::Failed;
+    return false;
   }
-  const auto deadline = std::chrono::steady_clock::now() + wait;
+  *native = fd;
+  return true;
+}
+
+FolderLock::Attempt FolderLock::TryNative(intptr_t native, std::string* reason) {
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    if (::flock(static_cast<int>(native), LOCK_EX | LOCK_NB) == 0) return Attempt::Taken;
     const int error = errno;
     if (error == EINTR) continue;
     if (error == EBADF || error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) {
       // The file system cannot lock a folder: saves there are not kept apart, as before locks.
-      break;
+      return Attempt::Taken;
     }
-    if (error != EWOULDBLOCK) {
-      ::close(fd);
-      if (reason) *reason = posix::ErrnoText(error);
-      return Result::Failed;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::close(fd);
-      return Result::Busy;
-    }
-    if (whileWaiting) whileWaiting();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (error == EWOULDBLOCK) return Attempt::Busy;
+    if (reason) *reason = posix::ErrnoText(error);
+    return Attempt::Failed;
   }
-  native_ = fd;
-  return Result::Held;
 }
 
-void FolderLock::Release() {
-  if (native_ < 0) return;
-  ::flock(static_cast<int>(native_), LOCK_UN);
-  ::close(static_cast<int>(native_));
-  native_ = -1;
+void FolderLock::CloseNative(intptr_t native, bool taken) {
+  if (taken) ::flock(static_cast<int>(native), LOCK_UN);
+  ::close(static_cast<int>(native));
 }

@@ -9,14 +9,11 @@
 // folder's identity (volume and file index, whatever path led to it): the system drops it
 // when its holder ends, however it ends, and a waiter then finds it abandoned, which counts as
 // free. A mutex belongs to the thread that took it: Acquire and Release on one thread.
-FolderLock::Result FolderLock::Acquire(const FolderHandle& folder, std::chrono::milliseconds wait,
-                                       const std::function<void()>& whileWaiting,
-                                       std::string* reason) {
-  Release();
+bool FolderLock::OpenNative(const FolderHandle& folder, intptr_t* native, std::string* reason) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(win32::FolderOf(folder).handle, &info)) {
     if (reason) *reason = win32::ErrorText(::GetLastError());
-    return Result::Failed;
+    return false;
   }
   wchar_t name[96];
   std::swprintf(name, 96, L"Local\\pilot-editor-save-%08lx-%08lx%08lx",
@@ -26,32 +23,22 @@ FolderLock::Result FolderLock::Acquire(const FolderHandle& folder, std::chrono::
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name);
   if (!mutex) {
     if (reason) *reason = win32::ErrorText(::GetLastError());
-    return Result::Failed;
+    return false;
   }
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    const DWORD got = ::WaitForSingleObject(mutex, 0);
-    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) break;
-    if (got != WAIT_TIMEOUT) {
-      if (reason) *reason = win32::ErrorText(::GetLastError());
-      ::CloseHandle(mutex);
-      return Result::Failed;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::CloseHandle(mutex);
-      return Result::Busy;
-    }
-    if (whileWaiting) whileWaiting();
-    ::Sleep(10);
-  }
-  native_ = reinterpret_cast<intptr_t>(mutex);
-  return Result::Held;
+  *native = reinterpret_cast<intptr_t>(mutex);
+  return true;
 }
 
-void FolderLock::Release() {
-  if (native_ == -1) return;
-  auto mutex = reinterpret_cast<HANDLE>(native_);
-  ::ReleaseMutex(mutex);
+FolderLock::Attempt FolderLock::TryNative(intptr_t native, std::string* reason) {
+  const DWORD got = ::WaitForSingleObject(reinterpret_cast<HANDLE>(native), 0);
+  if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return Attempt::Taken;
+  if (got == WAIT_TIMEOUT) return Attempt::Busy;
+  if (reason) *reason = win32::ErrorText(::GetLastError());
+  return Attempt::Failed;
+}
+
+void FolderLock::CloseNative(intptr_t native, bool taken) {
+  auto mutex = reinterpret_cast<HANDLE>(native);
+  if (taken) ::ReleaseMutex(mutex);
   ::CloseHandle(mutex);
-  native_ = -1;
 }

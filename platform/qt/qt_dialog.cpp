@@ -88,23 +88,6 @@ QByteArray ToByteArray(const std::string& text) {
   return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-// Where a sorted list or combo puts a new line: after every line whose bytes are not greater.
-// Lines that come in order go to the end after one comparison, so filling is linear.
-template <typename BytesAt>
-int SortedPosition(int count, BytesAt bytesAt, const std::string& text) {
-  if (count == 0 || !(text < bytesAt(count - 1))) return count;
-  int low = 0, high = count - 1;
-  while (low < high) {
-    int middle = (low + high) / 2;
-    if (text < bytesAt(middle)) {
-      high = middle;
-    } else {
-      low = middle + 1;
-    }
-  }
-  return low;
-}
-
 int SelectedRow(QListWidget* list) {
   QModelIndexList rows = list->selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.first().row();
@@ -174,8 +157,7 @@ QtDialog::QtDialog(const resources::DialogTemplate& t, DialogProc proc, QtDialog
     entry.styles = control.styles;
     entry.widget = widget;
     entry.window = std::make_unique<QtWindow>(widget);
-    entry.setBytes = control.text;
-    entry.setShown = qt_text::FromCp932(control.text);
+    entry.set = {control.text, qt_text::FromCp932(control.text)};
     Connect(control.id, entry);
   }
 }
@@ -320,8 +302,7 @@ void QtDialog::SetItemText(int id, const std::string& text) {
   if (destroyed_ || it == controls_.end() || !it->second.widget) return;
   Control& c = it->second;
   QString shown = qt_text::FromCp932(text);
-  c.setBytes = text;
-  c.setShown = shown;
+  c.set = {text, shown};
   switch (c.kind) {
     case ControlKind::Edit:
       static_cast<QLineEdit*>(c.widget.data())->setText(shown);
@@ -362,20 +343,19 @@ std::string QtDialog::GetItemText(int id, size_t bufferSize) {
       break;
     case ControlKind::ComboBox: {
       auto* combo = static_cast<QComboBox*>(w);
-      return qt_text::CutToBuffer(BytesOf(combo->currentData(kCp932Role)), bufferSize);
+      return control_text::CutToBuffer(BytesOf(combo->currentData(kCp932Role)), bufferSize);
     }
     default:
       return {};
   }
-  std::string bytes = shown == c.setShown ? c.setBytes : qt_text::ToCp932Dropping(shown);
-  return qt_text::CutToBuffer(bytes, bufferSize);
+  return c.set.Read(shown, bufferSize, qt_text::ToUtf8);
 }
 
 int QtDialog::InsertListLine(Control& c, const std::string& text) {
   auto* list = static_cast<QListWidget*>(c.widget.data());
   int position = list->count();
   if (c.styles & style::kSorted) {
-    position = SortedPosition(
+    position = control_text::SortedPosition(
         list->count(), [list](int i) { return BytesOf(list->item(i)->data(kCp932Role)); }, text);
   }
   list->insertItem(position, MakeLine(text));
@@ -455,7 +435,7 @@ int QtDialog::InsertComboLine(Control& c, const std::string& text) {
   auto* combo = static_cast<QComboBox*>(c.widget.data());
   int position = combo->count();
   if (c.styles & style::kSorted) {
-    position = SortedPosition(
+    position = control_text::SortedPosition(
         combo->count(), [combo](int i) { return BytesOf(combo->itemData(i, kCp932Role)); }, text);
   }
   int selected = combo->currentIndex();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_text.h"
 #include "platform/dialog.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/window_gone.h"
@@ -72,10 +73,7 @@ class QtDialog : public Dialog {
     uint32_t styles = 0;
     QPointer<QWidget> widget;
     std::unique_ptr<QtWindow> window;
-    // The bytes last set by the program and how they were shown: read back unchanged while
-    // the shown text is untouched (some code page 932 characters share one Unicode form).
-    std::string setBytes;
-    QString setShown;
+    control_text::SetText<QString> set;
   };
 
   QtDialog(const resources::DialogTemplate& dialogTemplate, DialogProc proc, QtDialog* parent);

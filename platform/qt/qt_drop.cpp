@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include "platform/dropped_path.h"
 #include "platform/qt/qt_text.h"
 
 namespace qt_drop {
@@ -69,15 +70,7 @@ void AcceptFiles(QWidget* window, std::function<void(QPoint at, const QList<QUrl
 
 DroppedFile FileOf(const QString& path) {
   QString absolute = QFileInfo(path).absoluteFilePath();
-  DroppedFile file;
-  file.shown = QDir::toNativeSeparators(absolute).toStdString();
-  if (auto converted = qt_text::PathToCp932(absolute)) {
-    file.path = *converted;
-  } else {
-    file.usable = false;
-    file.path = qt_text::ToCp932Dropping(absolute);
-  }
-  return file;
+  return DroppedFileOf(qt_text::ToUtf8(absolute), QDir::toNativeSeparators(absolute).toStdString());
 }
 
 std::vector<DroppedFile> FilesOf(const QList<QUrl>& urls) {

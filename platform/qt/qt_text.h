@@ -15,12 +15,8 @@ QString FromCp932(std::string_view text);
 // nullopt when a character has no code page 932 form (never replaced by '?').
 std::optional<std::string> ToCp932(const QString& text);
 
-// Like ToCp932, but leaves out the characters that have no code page 932 form.
-std::string ToCp932Dropping(const QString& text);
-
-// The first bytes of a text that fit a buffer of bufferSize bytes with its terminating zero:
-// at most bufferSize - 1 bytes, and never the lead byte of a double-byte character alone.
-std::string CutToBuffer(std::string_view text, size_t bufferSize);
+// The text in UTF-8, for the rules of platform/ that both window systems share.
+std::string ToUtf8(const QString& text);
 
 // Code page 932 text of a path the file system gave, '/' as separator; nullopt when it would
 // name another file (cp932::FromNativePath): a character without a code page 932 form, or a

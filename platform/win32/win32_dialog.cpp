@@ -5,8 +5,6 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include <algorithm>
-
 #include "platform/accelerator_key.h"
 #include "platform/end_request.h"
 #include "platform/win32/dialog_template_builder.h"
@@ -28,11 +26,6 @@ std::map<HWND, Win32Dialog*>& Dialogs() {
 
 // Marks our dialog windows for other threads, which cannot read Dialogs().
 constexpr wchar_t kOursProperty[] = L"PilotEditorDialog";
-
-// Where a sorted list or combo puts a new line: after every line whose bytes are not greater.
-int SortedPosition(const std::vector<std::string>& lines, const std::string& text) {
-  return int(std::upper_bound(lines.begin(), lines.end(), text) - lines.begin());
-}
 
 // The notification the procedure sees for a control's own; 0xFFFF when it sees none.
 constexpr int kNoNotification = 0xFFFF;
@@ -142,8 +135,7 @@ void Win32Dialog::Attach(HWND window) {
     c.styles = t.styles;
     c.handle = ::GetDlgItem(window, t.id);
     c.window = std::make_unique<Win32Window>(c.handle);
-    c.setBytes = t.text;
-    c.setShown = win32_text::FromCp932(t.text);
+    c.set = {t.text, win32_text::FromCp932(t.text)};
     if (t.kind == ControlKind::StaticBox) c.window->ShowsPixels();
     if (t.kind == ControlKind::Edit && c.handle)
       ::SetWindowSubclass(c.handle, EditProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -420,10 +412,9 @@ void Win32Dialog::SetItemText(int id, const std::string& text) {
     default:
       return;
   }
-  c.setBytes = text;
-  c.setShown = win32_text::FromCp932(text);
+  c.set = {text, win32_text::FromCp932(text)};
   settingText_ = true;
-  ::SetWindowTextW(c.handle, c.setShown.c_str());
+  ::SetWindowTextW(c.handle, c.set.shown.c_str());
   settingText_ = false;
   if (c.kind == ControlKind::Edit) Notify(id, notify::kEditUpdate);
 }
@@ -437,14 +428,12 @@ std::string Win32Dialog::GetItemText(int id, size_t bufferSize) {
     case ControlKind::Label:
     case ControlKind::PushButton:
     case ControlKind::GroupBox: {
-      const std::wstring shown = WindowText(c.handle);
-      return win32_text::CutToBuffer(
-          shown == c.setShown ? c.setBytes : win32_text::ToCp932Dropping(shown), bufferSize);
+      return c.set.Read(WindowText(c.handle), bufferSize, win32_text::ToUtf8);
     }
     case ControlKind::ComboBox: {
       const int selected = ComboGetCurSel(id);
-      return win32_text::CutToBuffer(selected >= 0 ? c.lines[size_t(selected)] : std::string(),
-                                     bufferSize);
+      return control_text::CutToBuffer(selected >= 0 ? c.lines[size_t(selected)] : std::string(),
+                                       bufferSize);
     }
     default:
       return {};
@@ -455,7 +444,11 @@ int Win32Dialog::InsertLine(Control& c, const std::string& text, int index) {
   const bool list = c.kind == ControlKind::ListBox;
   int position = index;
   if (position < 0) {
-    position = (c.styles & style::kSorted) ? SortedPosition(c.lines, text) : int(c.lines.size());
+    position = int(c.lines.size());
+    if (c.styles & style::kSorted) {
+      position = control_text::SortedPosition(
+          position, [&c](int i) -> const std::string& { return c.lines[size_t(i)]; }, text);
+    }
   }
   const std::wstring shown = win32_text::FromCp932(text);
   const LRESULT placed = ::SendMessageW(c.handle, list ? LB_INSERTSTRING : CB_INSERTSTRING,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_text.h"
 #include "platform/dialog.h"
 #include "platform/win32/win32_window.h"
 #include "resources/dialog_templates.h"
@@ -72,10 +73,7 @@ class Win32Dialog : public Dialog {
     uint32_t styles = 0;
     HWND handle = nullptr;
     std::unique_ptr<Win32Window> window;
-    // The bytes last set by the program and how they were shown: read back unchanged while
-    // the shown text is untouched (some code page 932 characters share one Unicode form).
-    std::string setBytes;
-    std::wstring setShown;
+    control_text::SetText<std::wstring> set;
     // A list's or combo's lines as the program gave them, in the control's order.
     std::vector<std::string> lines;
     KeyHook keyHook;

@@ -3,7 +3,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-#include "platform/cp932.h"
+#include "platform/dropped_path.h"
 #include "platform/wide_text.h"
 #include "platform/win32/win32_text.h"
 
@@ -24,20 +24,7 @@ std::wstring Absolute(const std::wstring& path) {
 
 DroppedFile FileOf(const std::wstring& path) {
   const std::wstring absolute = Absolute(path);
-  DroppedFile file;
-  auto utf8 = wide_text::ToUtf8(absolute);
-  file.shown = utf8.value_or(std::string());
-  auto converted = utf8 ? cp932::FromNativePath(*utf8) : std::nullopt;
-  if (converted) {
-    file.path = *converted;
-  } else {
-    file.usable = false;
-    std::wstring slashed = absolute;
-    for (wchar_t& c : slashed)
-      if (c == L'\\') c = L'/';
-    file.path = win32_text::ToCp932Dropping(slashed);
-  }
-  return file;
+  return DroppedFileOf(win32_text::ToUtf8(absolute), wide_text::ToUtf8(absolute).value_or(""));
 }
 
 std::vector<DroppedFile> FilesOf(HDROP drop) {

@@ -20,21 +20,18 @@ std::optional<std::string> ToCp932(std::wstring_view text) {
   return cp932::FromUtf8(*utf8);
 }
 
-std::string ToCp932Dropping(std::wstring_view text) {
-  if (auto whole = ToCp932(text)) return *whole;
-  std::string kept;
-  for (size_t i = 0; i < text.size(); ++i) {
-    // A surrogate pair is one character.
-    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
-                      text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-    if (auto one = ToCp932(text.substr(i, pair ? 2 : 1))) kept += *one;
-    if (pair) ++i;
+std::string ToUtf8(std::wstring_view text) {
+  std::wstring whole(text);
+  for (size_t i = 0; i < whole.size(); ++i) {
+    const bool high = whole[i] >= 0xD800 && whole[i] <= 0xDBFF;
+    const bool low = whole[i] >= 0xDC00 && whole[i] <= 0xDFFF;
+    if (high && i + 1 < whole.size() && whole[i + 1] >= 0xDC00 && whole[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (high || low) {
+      whole[i] = 0xFFFD;
+    }
   }
-  return kept;
-}
-
-std::string CutToBuffer(std::string_view text, size_t bufferSize) {
-  return bufferSize == 0 ? std::string() : cp932::CutToBytes(text, bufferSize - 1);
+  return wide_text::ToUtf8(whole).value_or(std::string());
 }
 
 }  // namespace win32_text

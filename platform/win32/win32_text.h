@@ -14,11 +14,8 @@ std::wstring FromCp932(std::string_view text);
 // nullopt when a character has no code page 932 form (never replaced by '?').
 std::optional<std::string> ToCp932(std::wstring_view text);
 
-// Like ToCp932, but leaves out the characters that have no code page 932 form.
-std::string ToCp932Dropping(std::wstring_view text);
-
-// The first bytes of a text that fit a buffer of bufferSize bytes with its terminating zero,
-// never the lead byte of a double-byte character alone.
-std::string CutToBuffer(std::string_view text, size_t bufferSize);
+// The text in UTF-8, for the rules of platform/ that both window systems share; a lone
+// surrogate half (no character) becomes U+FFFD, which has no code page 932 form.
+std::string ToUtf8(std::wstring_view text);
 
 }  // namespace win32_text

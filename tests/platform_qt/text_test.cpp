@@ -20,27 +20,7 @@ TEST(QtText, UndecodableBytesShowAsReplacementWithoutLosingTheRest) {
 TEST(QtText, CharacterWithoutCodePage932FormIsRefusedNotReplaced) {
   EXPECT_EQ(qt_text::ToCp932(QStringLiteral("表示")), cp932::Literal("表示"));
   EXPECT_EQ(qt_text::ToCp932(QStringLiteral("a한b")), std::nullopt);
-  EXPECT_EQ(qt_text::ToCp932Dropping(QStringLiteral("a한b😀c")), "abc");
-}
-
-TEST(QtText, CutToBufferNeverSplitsADoubleByteCharacter) {
-  const std::string text =
-      "\x95\x5C"
-      "a\x81";  // 表, a, a lead byte without its trail byte
-  struct Case {
-    size_t buffer;
-    std::string expected;
-  };
-  for (const Case& c : {Case{0, ""}, Case{1, ""}, Case{2, ""}, Case{3, "\x95\x5C"},
-                        Case{4,
-                             "\x95\x5C"
-                             "a"},
-                        Case{5,
-                             "\x95\x5C"
-                             "a"},
-                        Case{9, text}}) {
-    EXPECT_EQ(qt_text::CutToBuffer(text, c.buffer), c.expected) << c.buffer;
-  }
+  EXPECT_EQ(qt_text::ToUtf8(QStringLiteral("a한b😀c")), "a한b😀c");
 }
 
 TEST(FileDialogOptions, FiltersBecomeQtNameFilters) {
