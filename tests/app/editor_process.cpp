@@ -126,6 +126,13 @@ Xvfb::Xvfb() {
 Xvfb::~Xvfb() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
+  // A server that has not ended a few seconds after SIGTERM (seen on a loaded machine) is
+  // killed, so that a test never waits on it for good.
+  for (int waited = 0; waited < 5000; waited += 20) {
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid_, SIGKILL);
   ::waitpid(pid_, nullptr, 0);
 }
 
