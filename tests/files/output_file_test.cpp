@@ -17,17 +17,14 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/common/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class Output : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/output_file_XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   static std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -41,7 +38,8 @@ class Output : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::string dir_;
+  const fixtures::TempDir folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(Output, ANewFileAndAReplacedOneHoldTheWholeBytes) {
