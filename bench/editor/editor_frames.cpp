@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +26,7 @@
 #include "platform/headless_modal_host.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   // Recovery copies of the edits go to a state folder of the bench's own.
-  QTemporaryDir state;
-  qputenv("XDG_STATE_HOME", state.path().toUtf8());
+  const fixtures::TempDir state;
+  qputenv("XDG_STATE_HOME", state.path().c_str());
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
   HeadlessModalHost modal;  // answers the start-up sound messages, if any, and the dialogs

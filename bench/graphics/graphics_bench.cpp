@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
 
 #include "graphics/direct_graphics.h"
 #include "graphics/offscreen_window.h"
 #include "graphics/texture_loader.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ QImage Picture(int width, int height, bool alpha) {
 }
 
 struct Files {
-  QTemporaryDir dir;
+  const fixtures::TempDir dir;
   std::string png, jpeg, sprite;
   Files() {
-    png = dir.filePath("picture.png").toStdString();
-    jpeg = dir.filePath("picture.jpg").toStdString();
-    sprite = dir.filePath("sprite.png").toStdString();
+    png = dir / "picture.png";
+    jpeg = dir / "picture.jpg";
+    sprite = dir / "sprite.png";
     if (!Picture(640, 480, true).save(QString::fromStdString(png)) ||
         !Picture(640, 480, false).save(QString::fromStdString(jpeg), nullptr, 90) ||
         !Picture(200, 150, true).save(QString::fromStdString(sprite)))

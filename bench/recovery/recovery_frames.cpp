@@ -7,7 +7,6 @@
 //                                      is on disk
 #include <QApplication>
 #include <QMetaObject>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +25,7 @@
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
 #include "resources/control_ids.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
   const int rounds = std::atoi(argv[2]);
   QApplication application(argc, argv);
   // The copies go to a state folder of the bench's own.
-  QTemporaryDir state;
-  qputenv("XDG_STATE_HOME", state.path().toUtf8());
+  const fixtures::TempDir state;
+  qputenv("XDG_STATE_HOME", state.path().c_str());
   QtWindowSystem windows;
   SetCurrentWindowSystem(&windows);
   HeadlessModalHost modal;

@@ -9,7 +9,6 @@
 #include <xcb/xcb.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -19,6 +18,7 @@
 #include <thread>
 
 #include "tests/app/editor_process.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ class EditorEnd : public ::testing::Test {
   std::map<std::string, std::string> Env(const std::string& platform) const {
     return {{"QT_QPA_PLATFORM", platform},
             {"ALSOFT_DRIVERS", "null"},
-            {"HOME", home.path().toStdString()},
-            {"XDG_CONFIG_HOME", home.path().toStdString() + "/config"}};
+            {"HOME", home.path()},
+            {"XDG_CONFIG_HOME", home.path() + "/config"}};
   }
-  QTemporaryDir home;
+  fixtures::TempDir home;
 };
 
 TEST_F(EditorEnd, TermAndHangUpEndItWithStatusZero) {
@@ -66,7 +66,7 @@ TEST_F(EditorEnd, AnEndWhileTheStartAsksAboutACopyKeepsIt) {
   if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to run an X server";
   auto env = Env("xcb");
   env["DISPLAY"] = server.Display();
-  const std::string state = home.path().toStdString() + "/state";
+  const std::string state = home.path() + "/state";
   env["XDG_STATE_HOME"] = state;
   std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(
       xcb_connect(server.Display().c_str(), nullptr), xcb_disconnect);
@@ -77,7 +77,8 @@ TEST_F(EditorEnd, AnEndWhileTheStartAsksAboutACopyKeepsIt) {
       {"recovery.txt", "pilot-editor recovery 2\nfolder 0\n\nedited 1700000000\n"},
       {"pilot.spt", ""},
       {"pilot.txt", "Kai"}};
-  for (const auto& [name, bytes] : files) std::ofstream(copy + "/" + name) << bytes;
+  for (const auto& [name, bytes] : files)
+    ASSERT_TRUE(fixtures::WriteFile(copy + "/" + name, bytes));
   for (int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     EditorProcess editor({}, env);

@@ -68,9 +68,7 @@ std::string EditorTest::Utf8(const std::string& text) {
 }
 
 std::string EditorTest::MakePicture(const std::string& name, int width, int height, QRgb color) {
-  QImage image(width, height, QImage::Format_ARGB32);
-  image.fill(color);
-  EXPECT_TRUE(image.save(QString::fromStdString(folder / name), "PNG"));
+  EXPECT_TRUE(fixtures::MakeSolidPicture(folder / name, width, height, color));
   return name;
 }
 

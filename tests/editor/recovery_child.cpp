@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "app/application.h"
@@ -22,6 +21,7 @@
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/testing/qt_test_driver.h"
 #include "resources/control_ids.h"
+#include "tests/common/test_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) return 2;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     modal.openAnswers.push_back(OpenFileChoice{folder, {"red.png"}});
     qt_test_driver::DoubleClickListLine(dialog, ids::kPictureList, 0);
     qt_test_driver::ReplaceTextByTyping(dialog, ids::kPilotName, "Kai");
-    std::ofstream(folder + "/edited") << "edited\n";
+    if (!fixtures::WriteFile(folder + "/edited", "edited\n")) std::exit(4);
     if (sessionEnd) {
       end_request::SessionEnding();
       std::_Exit(0);

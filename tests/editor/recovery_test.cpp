@@ -5,7 +5,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <QImage>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -543,11 +542,9 @@ class DiskChanges : public EditorTest {
   // Another program writes the picture again, in another colour: in place, or as a new file
   // renamed over the old one.
   void ExportAgain(QRgb color, bool byRename) {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(color);
     const std::string place = saves / "Kai/pic/red.png";
     const std::string written = byRename ? saves / "Kai/pic/new.png" : place;
-    ASSERT_TRUE(image.save(QString::fromStdString(written), "PNG"));
+    ASSERT_TRUE(fixtures::MakeSolidPicture(written, 8, 8, color));
     if (byRename) {
       ASSERT_EQ(std::rename(written.c_str(), place.c_str()), 0);
     }

@@ -40,14 +40,12 @@ class ToolRender : public EditorTest {
     // A picture larger than the box with a half-transparent band, and a small one.
     const std::string p = folder / "p";
     std::filesystem::create_directories(p + "/pic");
-    QImage big(300, 200, QImage::Format_ARGB32);
-    for (int y = 0; y < big.height(); ++y)
-      for (int x = 0; x < big.width(); ++x)
-        big.setPixel(x, y, qRgba(x % 256, y, (x * y) % 256, y > 60 && y < 90 ? 128 : 255));
-    ASSERT_TRUE(big.save(QString::fromStdString(p + "/pic/big.png")));
-    QImage small(40, 30, QImage::Format_ARGB32);
-    small.fill(qRgba(20, 200, 60, 255));
-    ASSERT_TRUE(small.save(QString::fromStdString(p + "/pic/small.png")));
+    PixelBuffer big(300, 200);
+    for (int y = 0; y < big.Height(); ++y)
+      for (int x = 0; x < big.Width(); ++x)
+        big.Row(y)[x] = qRgba(x % 256, y, (x * y) % 256, y > 60 && y < 90 ? 128 : 255);
+    ASSERT_TRUE(fixtures::WritePicture(p + "/pic/big.png", big));
+    ASSERT_TRUE(fixtures::MakeSolidPicture(p + "/pic/small.png", 40, 30, qRgba(20, 200, 60, 255)));
     fixtures::WriteFile(p + "/pilot.spt",
                         "LoadPic(0,\tpic/big.png);\r\nLoadPic(3,\tpic/small.png);\r\n"
                         "Animation(2)\r\n#3; ChangePic(3);\r\n#4; ChangePic(0);\r\n");

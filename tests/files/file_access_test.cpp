@@ -11,29 +11,25 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "files/file_handle.h"
 #include "files/file_set.h"
 #include "files/folder_ops.h"
 #include "files/path_lookup.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
 class FileAccess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/file_access_XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
   std::string Write(const std::string& name, const std::string& bytes) {
     std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    EXPECT_TRUE(fixtures::WriteFile(path, bytes));
     return path;
   }
-  std::string dir_;
+  const fixtures::TempDir folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(FileAccess, LoadsWholeFilesAndReloadReplacesTheBlock) {

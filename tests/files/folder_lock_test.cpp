@@ -6,20 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "files/file_set.h"
 #include "files/save_journal.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
 // Three processes taking the lock in turn, many times: never two inside together. Each one
 // inside makes a marker that must not exist yet, then takes it away before letting go.
 TEST(FolderLockTest, ThreeHoldersAreNeverInsideTogether) {
-  char pattern[] = "/tmp/folder_lock_XXXXXX";
-  const std::string dir = ::mkdtemp(pattern);
+  const fixtures::TempDir scratch;
+  const std::string dir = scratch.path();
   const std::string marker = dir + "/inside";
   pid_t children[3];
   for (pid_t& child : children) {
@@ -45,7 +45,6 @@ TEST(FolderLockTest, ThreeHoldersAreNeverInsideTogether) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
   }
-  std::system(("rm -rf " + dir).c_str());
 }
 
 // A journal found in a folder may come from an archive: anything but plain names inside the

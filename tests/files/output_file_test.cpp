@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -23,35 +23,22 @@ namespace fs = std::filesystem;
 
 class Output : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/output_file_XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string dir_;
+  std::vector<std::string> Names() const { return fixtures::ListFolder(dir_); }
+  const fixtures::TempDir folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(Output, ANewFileAndAReplacedOneHoldTheWholeBytes) {
   for (const bool earlier : {false, true}) {
     SCOPED_TRACE(earlier);
     const std::string target = Path("shot.png");
-    if (earlier) std::ofstream(target) << "an earlier, longer picture";
+    if (earlier) {
+      ASSERT_TRUE(fixtures::WriteFile(target, "an earlier, longer picture"));
+    }
     std::string reason;
     ASSERT_TRUE(WriteOutputFile(target, "new", 3, &reason)) << reason;
-    EXPECT_EQ(Bytes(target), "new");
+    EXPECT_EQ(fixtures::ReadFile(target), "new");
     EXPECT_EQ(Names(), std::vector<std::string>{"shot.png"});
     fs::remove(target);
   }
@@ -61,7 +48,7 @@ TEST_F(Output, ANewFileAndAReplacedOneHoldTheWholeBytes) {
 // of them stays.
 TEST_F(Output, UncommittedBytesNeverReachTheTarget) {
   const std::string target = Path("a.webm");
-  std::ofstream(target) << "good";
+  ASSERT_TRUE(fixtures::WriteFile(target, "good"));
   {
     OutputFile file;
     std::string reason;
@@ -69,18 +56,18 @@ TEST_F(Output, UncommittedBytesNeverReachTheTarget) {
     ASSERT_TRUE(file.Write("half", 4, &reason)) << reason;
     EXPECT_EQ(fs::path(file.TemporaryPath()).parent_path(), fs::path(dir_));
     EXPECT_EQ(fs::path(file.TemporaryPath()).extension(), ".webm");  // for the encoder's choice
-    EXPECT_EQ(Bytes(file.TemporaryPath()), "half");
-    EXPECT_EQ(Bytes(target), "good");
+    EXPECT_EQ(fixtures::ReadFile(file.TemporaryPath()), "half");
+    EXPECT_EQ(fixtures::ReadFile(target), "good");
     EXPECT_EQ(Names().size(), 2u);
   }
-  EXPECT_EQ(Bytes(target), "good");
+  EXPECT_EQ(fixtures::ReadFile(target), "good");
   EXPECT_EQ(Names(), std::vector<std::string>{"a.webm"});
 }
 
 TEST_F(Output, WhatIsNoRegularFileIsRefusedAndKept) {
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
   fs::create_directory(Path("folder"));
-  std::ofstream(Path("real")) << "real";
+  ASSERT_TRUE(fixtures::WriteFile(Path("real"), "real"));
   fs::create_symlink("real", Path("link"));
   for (const char* name : {"fifo", "folder", "link", "/dev/null"}) {
     SCOPED_TRACE(name);
@@ -93,7 +80,7 @@ TEST_F(Output, WhatIsNoRegularFileIsRefusedAndKept) {
   EXPECT_TRUE(fs::is_fifo(Path("fifo")));
   EXPECT_TRUE(fs::is_directory(Path("folder")));
   EXPECT_TRUE(fs::is_symlink(Path("link")));
-  EXPECT_EQ(Bytes(Path("real")), "real");
+  EXPECT_EQ(fixtures::ReadFile(Path("real")), "real");
   EXPECT_EQ(Names(), (std::vector<std::string>{"fifo", "folder", "link", "real"}));
 }
 
@@ -145,13 +132,13 @@ TEST_F(Output, WhatAKilledWriterLeftOfTheTargetIsRemovedByTheNext) {
   const std::string aFolder = fs::path(TemporaryOutputName(target, gone, 1)).filename();
   const std::string aLink = fs::path(TemporaryOutputName(target, gone, 2)).filename();
   for (const std::string& name : {running, otherTarget, otherSuffix})
-    std::ofstream(Path(name)) << "kept";
+    ASSERT_TRUE(fixtures::WriteFile(Path(name), "kept"));
   fs::create_directory(Path(aFolder));
   fs::create_symlink("shot.png", Path(aLink));
 
   std::string reason;
   ASSERT_TRUE(WriteOutputFile(target, "new", 3, &reason)) << reason;
-  EXPECT_EQ(Bytes(target), "new");
+  EXPECT_EQ(fixtures::ReadFile(target), "new");
   std::vector<std::string> kept{running, otherTarget, otherSuffix, aFolder, aLink, "shot.png"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Names(), kept);

@@ -13,6 +13,7 @@
 #include "files/file_stamp.h"
 #include "files/output_file.h"
 #include "files/path.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -28,20 +29,9 @@ std::string Utf8(const std::wstring& wide) {
 class Win32Output : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
-    wide_ = std::wstring(temp) + L"pilot-output-" + std::to_wstring(::GetCurrentProcessId()) +
-            L"-" + std::to_wstring(::GetTickCount64());
-    ASSERT_TRUE(::CreateDirectoryW(wide_.c_str(), nullptr));
+    ASSERT_FALSE(scratch_.path().empty());
+    wide_ = fixtures::FromUtf8(scratch_.path()).make_preferred().wstring();
     dir_ = Utf8(wide_);
-  }
-  void TearDown() override {
-    std::wstring from = wide_ + L'\0';
-    SHFILEOPSTRUCTW remove = {};
-    remove.wFunc = FO_DELETE;
-    remove.pFrom = from.c_str();
-    remove.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&remove);
   }
   std::string Path(const std::string& name) const { return dir_ + "\\" + name; }
   static std::string Bytes(const std::string& path) {
@@ -63,6 +53,7 @@ class Win32Output : public ::testing::Test {
     return names;
   }
 
+  const fixtures::TempDir scratch_;
   std::wstring wide_;
   std::string dir_;  // UTF-8, as a command line gives it
 };

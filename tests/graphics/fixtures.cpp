@@ -1,27 +1,8 @@
 #include "fixtures.h"
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <random>
-#include <sstream>
-#include <vector>
 
 #include "tests/common/picture_files.h"
-
-namespace {
-
-// Paths are UTF-8 with forward slashes on every system, as the product takes native paths.
-std::filesystem::path FromUtf8(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-std::string ToUtf8(const std::filesystem::path& path) {
-  const std::u8string utf8 = path.generic_u8string();
-  return std::string(utf8.begin(), utf8.end());
-}
-
-}  // namespace
 
 TestPicture TestPicture::Cropped(int width, int height) const {
   return TestPicture{PixelBuffer(pixels.Data(), width, height, pixels.Stride()), alpha};
@@ -40,7 +21,7 @@ TestPicture TestPicture::Premultiplied() const {
   return out;
 }
 
-TestPicture MakePicture(int width, int height, const std::function<uint32_t(int, int)>& colour) {
+TestPicture PictureOf(int width, int height, const std::function<uint32_t(int, int)>& colour) {
   TestPicture picture{PixelBuffer(width, height), true};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) picture.pixels.Row(y)[x] = colour(x, y);
@@ -48,7 +29,7 @@ TestPicture MakePicture(int width, int height, const std::function<uint32_t(int,
 }
 
 TestPicture PositionPicture(int width, int height) {
-  TestPicture picture = MakePicture(width, height, [](int x, int y) {
+  TestPicture picture = PictureOf(width, height, [](int x, int y) {
     return 0xFF000000u | uint32_t(x % 256) << 16 | uint32_t(y % 256) << 8 | 0x40u;
   });
   picture.alpha = false;
@@ -66,22 +47,7 @@ TestPicture PositionPicture(int width, int height) {
   return ::testing::AssertionSuccess();
 }
 
-PictureFolder::PictureFolder() {
-  // Unique across the test processes that run at once.
-  dir_ = std::filesystem::temp_directory_path() /
-         ("pilot-pictures-" + std::to_string(std::random_device()()) + "-" +
-          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  std::filesystem::create_directories(dir_);
-}
-
-PictureFolder::~PictureFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
-
-std::string PictureFolder::Path(const std::string& name) const {
-  return ToUtf8(dir_ / FromUtf8(name));
-}
+std::string PictureFolder::Path(const std::string& name) const { return dir_ / name; }
 
 std::string PictureFolder::Write(const std::string& name, const TestPicture& picture) {
   const PixelBuffer& pixels = picture.pixels;
@@ -94,17 +60,8 @@ std::string PictureFolder::Write(const std::string& name, const TestPicture& pic
 
 std::string PictureFolder::WriteBytes(const std::string& name, const std::string& bytes) {
   const std::string path = Path(name);
-  std::ofstream file(FromUtf8(path), std::ios::binary);
-  file.write(bytes.data(), std::streamsize(bytes.size()));
-  EXPECT_TRUE(file.good()) << path;
+  EXPECT_TRUE(fixtures::WriteFile(path, bytes)) << path;
   return path;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(FromUtf8(path), std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 void GraphicsTest::SetUp() {

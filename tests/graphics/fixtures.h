@@ -11,6 +11,7 @@
 #include "graphics/direct_graphics.h"
 #include "graphics/offscreen_window.h"
 #include "graphics/testing/test_device.h"
+#include "tests/common/test_files.h"
 
 // A picture the tests write: straight 0xAARRGGBB pixels, and whether its file keeps the alpha
 // (RGBA) or drops it (RGB).
@@ -26,7 +27,7 @@ struct TestPicture {
 };
 
 // A width x height picture with alpha whose pixel (x, y) is colour(x, y) (0xAARRGGBB).
-TestPicture MakePicture(int width, int height, const std::function<uint32_t(int, int)>& colour);
+TestPicture PictureOf(int width, int height, const std::function<uint32_t(int, int)>& colour);
 // An opaque picture whose every pixel tells where it came from: red = x, green = y (both mod
 // 256).
 TestPicture PositionPicture(int width, int height);
@@ -42,8 +43,6 @@ inline std::pair<int, int> Size(const PixelBuffer& pixels) {
 
 class PictureFolder {
  public:
-  PictureFolder();
-  ~PictureFolder();
   // Writes the picture in the format of the name's suffix ("png", "jpg" at the best quality);
   // returns the path.
   std::string Write(const std::string& name, const TestPicture& picture);
@@ -51,11 +50,8 @@ class PictureFolder {
   std::string Path(const std::string& name) const;
 
  private:
-  std::filesystem::path dir_;
+  fixtures::TempDir dir_;
 };
-
-// The whole contents of a file.
-std::string ReadBytes(const std::string& path);
 
 // DirectGraphics on a 200 x 150 memory window with the test device system; shut down after.
 class GraphicsTest : public ::testing::Test {

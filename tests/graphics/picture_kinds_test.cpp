@@ -244,7 +244,7 @@ TEST_F(PictureKinds, EveryPngKindKeepsItsPixelsAndAlphaOverTheGrey) {
       EXPECT_EQ(sprite.imageInfo.Format, TextureFormat::A8R8G8B8);
     }
     // What is learnt without a device is what loading reported; a cut file does not decode.
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = fixtures::ReadFile(path);
     ASSERT_FALSE(bytes.empty());
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     ImageInfo info{};

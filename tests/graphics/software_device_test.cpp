@@ -39,7 +39,7 @@ class SoftwareDeviceTest : public GraphicsTest {
 
 TestPicture Texels3() {
   // Opaque red, half-transparent blue, fully transparent white.
-  return MakePicture(3, 1, [](int x, int) {
+  return PictureOf(3, 1, [](int x, int) {
     return x == 0 ? 0xFFFF0000u : x == 1 ? 0x800000FFu : 0x00FFFFFFu;
   });
 }
@@ -141,7 +141,7 @@ TEST_F(SoftwareDeviceTest, PresentScalesTheBackBufferToTheTarget) {
 TEST_F(SoftwareDeviceTest, SamplerFiltersDecideScaledSampling) {
   Sprite sprite;
   Load(sprite, "bw.png",
-       MakePicture(2, 1, [](int x, int) { return x == 0 ? 0xFF000000u : 0xFFFFFFFFu; }));
+       PictureOf(2, 1, [](int x, int) { return x == 0 ? 0xFF000000u : 0xFFFFFFFFu; }));
   Matrix fourTimes = MatrixIdentity();
   fourTimes.m[0][0] = fourTimes.m[1][1] = 4;
   DrawFrame(&sprite, &previewWindow, TextureFilter::Point, fourTimes);

@@ -66,7 +66,7 @@ TEST_F(SpriteTest, PictureSitsOneToOneAtTheTopLeftOfAPowerOfTwoTexture) {
 
 TEST_F(SpriteTest, TranslucentPngKeepsItsAlphaPremultiplied) {
   const TestPicture picture =
-      MakePicture(2, 1, [](int x, int) { return x == 0 ? 0x80FF0000u : 0x00123456u; });
+      PictureOf(2, 1, [](int x, int) { return x == 0 ? 0x80FF0000u : 0x00123456u; });
   Sprite sprite;
   ASSERT_EQ(sprite.LoadPicture(pictures.Write("alpha.png", picture)), 1);
   EXPECT_EQ(sprite.imageInfo.Format, TextureFormat::A8R8G8B8);
@@ -77,7 +77,7 @@ TEST_F(SpriteTest, TranslucentPngKeepsItsAlphaPremultiplied) {
 
 TEST_F(SpriteTest, PremultipliesEveryTranslucentTexelOfWideRows) {
   // Nine texels a row: translucent ones early, late and last in their rows, one row opaque.
-  const TestPicture picture = MakePicture(9, 4, [](int x, int y) {
+  const TestPicture picture = PictureOf(9, 4, [](int x, int y) {
     const uint32_t colour = 0x00FF8040u | uint32_t(x * 16) << 16;
     if ((y == 1 && x == 2) || (y == 2 && x == 6) || (y == 3 && x == 8)) return 0x80000000u | colour;
     if (y == 3 && x == 0) return 0x00123456u;
@@ -97,7 +97,7 @@ TEST_F(SpriteTest, PicturesOfHugeTexturesArriveWholeAndClearAround) {
   // Photo-like pictures as pilots hold them, with and without an alpha channel, whose
   // textures span one and two huge pages.
   uint32_t random = 7;
-  const TestPicture noisy = MakePicture(1030, 480, [&random](int x, int y) {
+  const TestPicture noisy = PictureOf(1030, 480, [&random](int x, int y) {
     random = random * 1664525u + 1013904223u;
     return 0xFF000000u | ((x * 7 + (random >> 29)) & 0xFF) << 16 | (y & 0xFF) << 8 |
            ((x ^ y) & 0xFF);
@@ -119,7 +119,7 @@ TEST_F(SpriteTest, PicturesOfHugeTexturesArriveWholeAndClearAround) {
     // pixels are what the decoder gives.
     TestPicture picture = noisy.Cropped(c.width, c.height);
     if (std::string(c.name).ends_with(".jpg")) {
-      const std::string bytes = ReadBytes(file);
+      const std::string bytes = fixtures::ReadFile(file);
       const DecodedPixels decoded =
           DecodePicturePixels(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       ASSERT_TRUE(decoded.ok());
@@ -192,7 +192,7 @@ TEST_F(SpriteTest, FailedLoadsLeaveTheSpriteEmpty) {
   const std::string empty = pictures.WriteBytes("empty.jpg", "");
   std::string whole;
   {
-    whole = ReadBytes(pictures.Write("whole.png", PositionPicture(64, 64)));
+    whole = fixtures::ReadFile(pictures.Write("whole.png", PositionPicture(64, 64)));
     ASSERT_FALSE(whole.empty());
   }
   const std::string truncated = pictures.WriteBytes("cut.png", whole.substr(0, whole.size() / 2));
@@ -273,7 +273,7 @@ TEST_F(SpriteTest, PictureFromBytesInMemory) {
   for (const char* name : {"m.png", "m.jpg"}) {
     SCOPED_TRACE(name);
     const std::string file = pictures.Write(name, PositionPicture(70, 9));
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = fixtures::ReadFile(file);
     ASSERT_FALSE(bytes.empty());
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     Sprite fromFile, fromBytes;
@@ -300,7 +300,7 @@ TEST_F(SpriteTest, PictureFromBytesInMemory) {
 
 TEST_F(SpriteTest, LoaderParametersBeyondTheEditors) {
   const TestPicture picture =
-      MakePicture(4, 4, [](int x, int y) { return x == 0 && y == 0 ? 0xFF00FF00u : 0xFF0000FFu; });
+      PictureOf(4, 4, [](int x, int y) { return x == 0 && y == 0 ? 0xFF00FF00u : 0xFF0000FFu; });
   const std::string file = pictures.Write("p.png", picture);
   RenderDevice* device = DirectGraphics::Instance().device;
   Texture* texture = nullptr;

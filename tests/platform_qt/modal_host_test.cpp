@@ -5,14 +5,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <csignal>
@@ -26,6 +24,7 @@
 #include "platform/qt/qt_window.h"
 #include "platform/qt/qt_window_system.h"
 #include "resources/texts.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -195,14 +194,12 @@ TEST(QtModalHost, AnOwnerDeletedWhileABoxIsOpenTakesTheBoxAndLeavesItUnanswered)
 class OpenFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    for (const char* name : {"画像.png", "한.png"}) {
-      QFile file(folder.filePath(QString::fromUtf8(name)));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    ASSERT_FALSE(folder.path().empty());
+    for (const char* name : {"画像.png", "한.png"})
+      ASSERT_TRUE(fixtures::WriteFile(folder / name, ""));
     request.title = cp932::Literal("画像ファイル開く");
     request.filters = {{cp932::Literal("画像ファイル"), "*.jpg;*.png"}};
-    request.initialName = *qt_text::PathToCp932(folder.path()) + "\\*.*";
+    request.initialName = *qt_text::PathToCp932(FolderPath()) + "\\*.*";
     request.multiSelect = true;
   }
 
@@ -219,7 +216,9 @@ class OpenFilesTest : public ::testing::Test {
     });
   }
 
-  QTemporaryDir folder;
+  QString FolderPath() const { return QString::fromStdString(folder.path()); }
+
+  fixtures::TempDir folder;
   OpenFileRequest request;
   QtModalHost host;
   QString title, directory;
@@ -231,9 +230,9 @@ TEST_F(OpenFilesTest, ChosenFilesComeBackInCodePage932) {
   auto choice = host.OpenFiles(request);
   EXPECT_EQ(title, QStringLiteral("画像ファイル開く"));
   EXPECT_EQ(filters, QStringList{QStringLiteral("画像ファイル (*.jpg *.png)")});
-  EXPECT_EQ(directory, folder.path());
+  EXPECT_EQ(directory, FolderPath());
   ASSERT_TRUE(choice);
-  EXPECT_EQ(choice->folder, *qt_text::PathToCp932(folder.path()));
+  EXPECT_EQ(choice->folder, *qt_text::PathToCp932(FolderPath()));
   EXPECT_EQ(choice->names, std::vector<std::string>{cp932::Literal("画像.png")});
 }
 

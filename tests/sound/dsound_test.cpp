@@ -53,8 +53,9 @@ class DirectSoundTest : public ::testing::Test {
 // Without an output, the message a machine without a sound card gets.
 TEST_F(DirectSoundTest, DefaultDeviceOpensOrReportsThatThereIsNone) {
   EXPECT_EQ(&DefaultSoundDeviceSystem(), &DirectSoundSystem::Default());
-  const std::string path = fixtures::WriteFile(
-      dir.File("clip.ogg"), fixtures::EncodeOgg(1, 22050, fixtures::Tone(1, 22050, 2000)));
+  const std::string path = dir / "clip.ogg";
+  ASSERT_TRUE(
+      fixtures::WriteFile(path, fixtures::EncodeOgg(1, 22050, fixtures::Tone(1, 22050, 2000))));
   if (!manager.Init(&owner)) {
     ASSERT_FALSE(SilentOutputGiven());
     ASSERT_EQ(modal.messages.size(), 1u);

@@ -70,7 +70,8 @@ class DecodeOgg : public ::testing::Test {
   // that decoding the same bytes from memory gives the same clip, and summing them up the
   // same facts.
   std::optional<ClipImage> Decode(const std::string& bytes) {
-    const std::string path = fixtures::WriteFile(dir.File("clip.ogg"), bytes);
+    const std::string path = dir / "clip.ogg";
+    EXPECT_TRUE(fixtures::WriteFile(path, bytes));
     const int before = fixtures::OpenDescriptors();
     auto clip = DecodeOggFile(path);
     EXPECT_EQ(fixtures::OpenDescriptors(), before);
@@ -180,17 +181,17 @@ TEST_F(DecodeOgg, NotOggVorbisFailsAndClosesTheFile) {
   EXPECT_FALSE(Decode(""));
   // An Ogg stream whose headers are cut off.
   EXPECT_FALSE(Decode(EncodeOgg(1, 8000, Tone(1, 8000, 100)).substr(0, 60)));
-  EXPECT_FALSE(DecodeOggFile(dir.File("missing.ogg")));
+  EXPECT_FALSE(DecodeOggFile(dir / "missing.ogg"));
 }
 
 TEST_F(DecodeOgg, PathIsCodePage932WithBackslashSeparators) {
   // "ソ" ends in the byte 0x5C, which is no separator; the single-byte backslash is.
   const std::string folder = cp932::Literal("ソ声");
   std::filesystem::create_directory(
-      fixtures::Utf8Path(*cp932::ToNativePath(dir.path() + "/" + folder)));
-  fixtures::WriteFile(
+      fixtures::FromUtf8(*cp932::ToNativePath(dir.path() + "/" + folder)));
+  ASSERT_TRUE(fixtures::WriteFile(
       *cp932::ToNativePath(dir.path() + "/" + folder + "/" + cp932::Literal("音.ogg")),
-      EncodeOgg(1, 8000, Tone(1, 8000, 8000)));
+      EncodeOgg(1, 8000, Tone(1, 8000, 8000))));
   const auto clip = DecodeOggFile(dir.path() + "\\" + folder + "\\" + cp932::Literal("音.ogg"));
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->total, 16000u);
@@ -224,7 +225,8 @@ TEST_F(DecodeOgg, ClaimedLengthBeyondTheDataTakesOnlyTheDecodedSize) {
   std::memset(&ogg[last + 22], 0, 4);
   const uint32_t crc = OggPageCrc(ogg.substr(last, length));
   for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = static_cast<char>(crc >> (8 * i));
-  const std::string path = fixtures::WriteFile(dir.File("claims.ogg"), ogg);
+  const std::string path = dir / "claims.ogg";
+  ASSERT_TRUE(fixtures::WriteFile(path, ogg));
   OggVorbis_File check;  // the fixture does claim hours
   ASSERT_EQ(ov_fopen(path.c_str(), &check), 0);
   EXPECT_GT(ov_time_total(&check, -1), 3 * 3600 - 1.0);

@@ -40,9 +40,10 @@ class OpenAlTest : public ::testing::Test {
   // dir/clip.ogg: a tone of `frames` frames at the loopback device's own rate.
   std::string WriteTone(int channels, int frames) {
     const int rate = OpenAlSoundSystem::kLoopbackRate;
-    return fixtures::WriteFile(
-        dir.File("clip.ogg"),
-        fixtures::EncodeOgg(channels, rate, fixtures::Tone(channels, rate, frames)));
+    const std::string path = dir / "clip.ogg";
+    EXPECT_TRUE(fixtures::WriteFile(
+        path, fixtures::EncodeOgg(channels, rate, fixtures::Tone(channels, rate, frames))));
+    return path;
   }
   SoundManager& manager = SoundManager::Instance();
   OpenAlSoundSystem loopback{OpenAlSoundSystem::Output::Loopback};
@@ -197,8 +198,9 @@ TEST_F(OpenAlTest, TheSamplesAreHeldOnceByOpenAlAndStagedOnlyWhileLocked) {
 TEST_F(OpenAlTest, DefaultDeviceOpensOrReportsThatThereIsNone) {
   const char* drivers = std::getenv("ALSOFT_DRIVERS");
   const bool nullDriver = drivers && std::strcmp(drivers, "null") == 0;
-  const std::string path = fixtures::WriteFile(
-      dir.File("clip.ogg"), fixtures::EncodeOgg(1, 22050, fixtures::Tone(1, 22050, 2000)));
+  const std::string path = dir / "clip.ogg";
+  ASSERT_TRUE(
+      fixtures::WriteFile(path, fixtures::EncodeOgg(1, 22050, fixtures::Tone(1, 22050, 2000))));
   if (!manager.Init(&owner)) {
     ASSERT_FALSE(nullDriver);
     ASSERT_EQ(modal.messages.size(), 1u);

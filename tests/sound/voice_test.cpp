@@ -375,8 +375,8 @@ class OpenWatch {
 TEST_F(SoundTest, LoadOggFileDecodesFillsAndFreesTheClip) {
   fixtures::TempDir dir;
   const auto pcm = fixtures::Tone(2, 22050, 5000);
-  const std::string path =
-      fixtures::WriteFile(dir.File("voice.ogg"), fixtures::EncodeOgg(2, 22050, pcm));
+  const std::string path = dir / "voice.ogg";
+  ASSERT_TRUE(fixtures::WriteFile(path, fixtures::EncodeOgg(2, 22050, pcm)));
   const auto expected = DecodeOggFile(path);
   ASSERT_TRUE(expected);
 #ifndef _WIN32
@@ -394,16 +394,17 @@ TEST_F(SoundTest, LoadOggFileDecodesFillsAndFreesTheClip) {
   EXPECT_EQ(Nodes().size(), 1u);
 
   // A file that does not decode: no message, no call, the voice as it was.
+  ASSERT_TRUE(fixtures::WriteFile(dir / "bad.ogg", "RIFF...."));
   const size_t before = system.log.size();
-  EXPECT_FALSE(voice.LoadOggFile(fixtures::WriteFile(dir.File("bad.ogg"), "RIFF...."), false, 0));
-  EXPECT_FALSE(voice.LoadOggFile(dir.File("missing.ogg"), false, 0));
+  EXPECT_FALSE(voice.LoadOggFile(dir / "bad.ogg", false, 0));
+  EXPECT_FALSE(voice.LoadOggFile(dir / "missing.ogg", false, 0));
   EXPECT_EQ(Since(before), Log{});
   EXPECT_TRUE(modal.messages.empty());
   EXPECT_EQ(Nodes().size(), 1u);
 
   // An empty stream decodes, but no buffer can hold it.
-  EXPECT_FALSE(voice.LoadOggFile(
-      fixtures::WriteFile(dir.File("empty.ogg"), fixtures::EncodeOgg(1, 8000, {})), false, 0));
+  ASSERT_TRUE(fixtures::WriteFile(dir / "empty.ogg", fixtures::EncodeOgg(1, 8000, {})));
+  EXPECT_FALSE(voice.LoadOggFile(dir / "empty.ogg", false, 0));
   ASSERT_EQ(modal.messages.size(), 1u);
   EXPECT_EQ(modal.messages[0].text, texts::T().dsSecondaryFailed);
   EXPECT_EQ(Nodes().size(), 1u);
