@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "app/frame/system_manager.h"
 #include "bench/common/frame_report.h"
 #include "editor/main_dialog.h"
+#include "files/current_folder.h"
 #include "pilot/pilot_editor.h"
 #include "platform/cp932.h"
 #include "platform/headless_modal_host.h"
@@ -82,10 +84,19 @@ void PlayAnimation(int animation) {
 
 int main(int argc, char** argv) {
   std::string sample = argc > 1 ? argv[1] : "examples/sample/Hikari";
-  const char* screenshot =
-      argc > 3 && std::strcmp(argv[2], "--screenshot") == 0 ? argv[3] : nullptr;
-  const char* menuScreenshot =
-      argc > 3 && std::strcmp(argv[2], "--edit-menu-screenshot") == 0 ? argv[3] : nullptr;
+  // The open makes the pilot's folder current: every path given is taken from the folder the
+  // bench was started in, before that.
+  auto absolute = [](const char* path) -> std::optional<std::string> {
+    if (!path) return std::nullopt;
+    return AbsolutePath(path).value_or(path);
+  };
+  sample = *absolute(sample.c_str());
+  const std::optional<std::string> screenshotPath =
+      absolute(argc > 3 && std::strcmp(argv[2], "--screenshot") == 0 ? argv[3] : nullptr);
+  const std::optional<std::string> menuScreenshotPath =
+      absolute(argc > 3 && std::strcmp(argv[2], "--edit-menu-screenshot") == 0 ? argv[3] : nullptr);
+  const char* screenshot = screenshotPath ? screenshotPath->c_str() : nullptr;
+  const char* menuScreenshot = menuScreenshotPath ? menuScreenshotPath->c_str() : nullptr;
   const int frames = 650;
 
   QApplication application(argc, argv);
