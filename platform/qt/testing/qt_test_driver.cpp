@@ -48,20 +48,28 @@ QKeyCombination KeyOf(const std::string& keys) {
   return sequence[0];
 }
 
-// The context menu the control opens for a right click in its middle, with the entry named;
-// the menu stays open (null entry: it has none).
-QMenu* OpenContextMenu(QWidget* widget, const char* entryText, QAction** entry) {
+// Opens the context menu the control shows for a right click in its middle and closes it
+// again, as a click on the entry named would; that entry then acts when choose is set and it
+// is usable. Whether it was usable (false: greyed or not there).
+bool UseContextMenuEntry(Dialog& dialog, int id, const char* entryText, bool choose) {
+  QWidget* widget = Of(dialog).ItemWidget(id);
+  if (!widget) throw std::invalid_argument("no control with id " + std::to_string(id));
   QMenu* before = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   const QPoint at = widget->rect().center();
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
   QApplication::sendEvent(widget, &event);
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   if (!menu || menu == before) throw std::logic_error("the control opened no context menu");
-  *entry = nullptr;
+  QAction* entry = nullptr;
   for (QAction* action : menu->actions()) {
-    if (IsStandardEditEntry(action, entryText)) *entry = action;
+    if (IsStandardEditEntry(action, entryText)) entry = action;
   }
-  return menu;
+  const bool usable = entry && entry->isEnabled();
+  // As a click on the entry ends: the menu closes, then the entry acts.
+  menu->close();
+  if (choose && usable) entry->trigger();
+  QApplication::processEvents();
+  return usable;
 }
 
 }  // namespace
@@ -188,27 +196,11 @@ void PressKeysIn(Dialog& dialog, int id, const std::string& keys) {
 }
 
 bool ChooseContextMenuEntry(Dialog& dialog, int id, const char* entryText) {
-  QWidget* widget = ItemWidget(dialog, id);
-  if (!widget) throw std::invalid_argument("no control with id " + std::to_string(id));
-  QAction* entry = nullptr;
-  QMenu* menu = OpenContextMenu(widget, entryText, &entry);
-  const bool usable = entry && entry->isEnabled();
-  // As a click on the entry ends: the menu closes, then the entry acts.
-  menu->close();
-  if (usable) entry->trigger();
-  QApplication::processEvents();
-  return usable;
+  return UseContextMenuEntry(dialog, id, entryText, true);
 }
 
 bool ContextMenuEntryEnabled(Dialog& dialog, int id, const char* entryText) {
-  QWidget* widget = ItemWidget(dialog, id);
-  if (!widget) throw std::invalid_argument("no control with id " + std::to_string(id));
-  QAction* entry = nullptr;
-  QMenu* menu = OpenContextMenu(widget, entryText, &entry);
-  const bool usable = entry && entry->isEnabled();
-  menu->close();
-  QApplication::processEvents();
-  return usable;
+  return UseContextMenuEntry(dialog, id, entryText, false);
 }
 
 std::string MenuShortcut(Dialog& dialog, int commandId) {
