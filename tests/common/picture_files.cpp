@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -11,7 +12,13 @@
 
 namespace picture_files {
 
-std::string Jpeg(const PixelBuffer& pixels, int quality) {
+namespace {
+
+// A JPEG of width x height in memory: configure sets what the defaults leave (quality,
+// progression, scans), fill writes row y of samples (components a pixel).
+std::string CompressJpeg(uint32_t width, uint32_t height, int components, J_COLOR_SPACE space,
+                         const std::function<void(jpeg_compress_struct&)>& configure,
+                         const std::function<void(uint32_t y, JSAMPLE* row)>& fill) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr errors;
   cinfo.err = jpeg_std_error(&errors);
@@ -19,21 +26,16 @@ std::string Jpeg(const PixelBuffer& pixels, int quality) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(pixels.Width());
-  cinfo.image_height = JDIMENSION(pixels.Height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  cinfo.image_width = width;
+  cinfo.image_height = height;
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
+  configure(cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(size_t(pixels.Width()) * 3);
+  std::vector<JSAMPLE> row(size_t(width) * size_t(components));
   while (cinfo.next_scanline < cinfo.image_height) {
-    const uint32_t* from = pixels.Row(int(cinfo.next_scanline));
-    for (int x = 0; x < pixels.Width(); ++x) {
-      row[size_t(x) * 3] = JSAMPLE(from[x] >> 16);
-      row[size_t(x) * 3 + 1] = JSAMPLE(from[x] >> 8);
-      row[size_t(x) * 3 + 2] = JSAMPLE(from[x]);
-    }
+    fill(cinfo.next_scanline, row.data());
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
   }
@@ -42,6 +44,22 @@ std::string Jpeg(const PixelBuffer& pixels, int quality) {
   std::string out(reinterpret_cast<char*>(buffer), size);
   std::free(buffer);
   return out;
+}
+
+}  // namespace
+
+std::string Jpeg(const PixelBuffer& pixels, int quality) {
+  return CompressJpeg(
+      uint32_t(pixels.Width()), uint32_t(pixels.Height()), 3, JCS_RGB,
+      [quality](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, quality, TRUE); },
+      [&pixels](uint32_t y, JSAMPLE* row) {
+        const uint32_t* from = pixels.Row(int(y));
+        for (int x = 0; x < pixels.Width(); ++x) {
+          row[size_t(x) * 3] = JSAMPLE(from[x] >> 16);
+          row[size_t(x) * 3 + 1] = JSAMPLE(from[x] >> 8);
+          row[size_t(x) * 3 + 2] = JSAMPLE(from[x]);
+        }
+      });
 }
 
 std::string Png(const PixelBuffer& pixels, bool withAlpha) {
@@ -55,35 +73,18 @@ namespace {
 // Writes a grey picture of the pattern, with the scan script given (none: libjpeg's own).
 std::string WriteGrey(uint32_t width, uint32_t height, bool progressive,
                       const std::vector<jpeg_scan_info>* scans) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = width;
-  cinfo.image_height = height;
-  cinfo.input_components = 1;
-  cinfo.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  if (scans) {
-    cinfo.scan_info = scans->data();
-    cinfo.num_scans = int(scans->size());
-  }
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(width);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    for (uint32_t x = 0; x < width; ++x) row[x] = JSAMPLE((x * 7 + cinfo.next_scanline) & 0xFF);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  std::free(buffer);
-  return out;
+  return CompressJpeg(
+      width, height, 1, JCS_GRAYSCALE,
+      [&](jpeg_compress_struct& cinfo) {
+        if (progressive) jpeg_simple_progression(&cinfo);
+        if (scans) {
+          cinfo.scan_info = scans->data();
+          cinfo.num_scans = int(scans->size());
+        }
+      },
+      [width](uint32_t y, JSAMPLE* row) {
+        for (uint32_t x = 0; x < width; ++x) row[x] = JSAMPLE((x * 7 + y) & 0xFF);
+      });
 }
 
 }  // namespace
