@@ -19,13 +19,17 @@ namespace {
 std::string g_pilot;
 std::string g_work;
 
-void BM_SavePilot(benchmark::State& state) {
+// Saves of the open pilot, each into a new parent folder; over: onto the pilot's earlier save
+// there (every file is looked at as a rename over it needs, goes to a backup name first, and
+// the backups go at the end).
+void SaveRounds(benchmark::State& state, const std::string& prefix, bool over) {
   OpenPilot(g_pilot + "/pilot.spt");
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::string parent = g_work + "/save" + std::to_string(round++);
+    std::string parent = g_work + "/" + prefix + std::to_string(round++);
     std::filesystem::create_directories(parent);
+    if (over && !SavePilot(parent).Succeeded()) state.SkipWithError("the first save failed");
     state.ResumeTiming();
     SaveResult result = SavePilot(parent);
     state.PauseTiming();
@@ -35,27 +39,11 @@ void BM_SavePilot(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_SavePilot(benchmark::State& state) { SaveRounds(state, "save", false); }
 BENCHMARK(BM_SavePilot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same over the pilot's earlier save: every file is looked at as a rename over it needs,
-// goes to a backup name first, and the backups go at the end.
-void BM_SavePilotOver(benchmark::State& state) {
-  OpenPilot(g_pilot + "/pilot.spt");
-  int round = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string parent = g_work + "/over" + std::to_string(round++);
-    std::filesystem::create_directories(parent);
-    if (!SavePilot(parent).Succeeded()) state.SkipWithError("the first save failed");
-    state.ResumeTiming();
-    SaveResult result = SavePilot(parent);
-    state.PauseTiming();
-    if (!result.Succeeded()) state.SkipWithError("the save failed");
-    std::filesystem::current_path(g_work);
-    std::filesystem::remove_all(parent);
-    state.ResumeTiming();
-  }
-}
+void BM_SavePilotOver(benchmark::State& state) { SaveRounds(state, "over", true); }
 BENCHMARK(BM_SavePilotOver)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenPilotData(benchmark::State& state) {
