@@ -378,6 +378,13 @@ class RecoveryAfterAnEnd : public Recovery {
             {"HOME", folder.path()},
             {"XDG_CONFIG_HOME", folder / "config"}};
   }
+  // The one copy an ended child left, of the pilot it made (its name and its one picture).
+  void ExpectOneCopyOfTheChildsPilot() {
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pilot.txt"), "Kai");
+    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pic/red.png"),
+              fixtures::ReadFile(folder / "red.png"));
+  }
   // The pilot the child made: its name and its one picture, with their views.
   void ExpectChildsPilot() {
     EXPECT_EQ(editor.pilot.name, "Kai");
@@ -483,10 +490,7 @@ TEST_F(RecoveryAfterAnEnd, SigtermOrASessionsEndWritesTheCopy) {
       ASSERT_EQ(::kill(child.Pid(), SIGTERM), 0);
       EXPECT_EQ(child.WaitForExit(kWaitMs), 0);
     }
-    ASSERT_EQ(Copies().size(), 1u);
-    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pilot.txt"), "Kai");
-    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pic/red.png"),
-              fixtures::ReadFile(folder / "red.png"));
+    ASSERT_NO_FATAL_FAILURE(ExpectOneCopyOfTheChildsPilot());
     // Taken (and so removed) by a start that says yes, for the next round.
     std::filesystem::remove_all(fixtures::FromUtf8(Copies().front()));
   }
@@ -517,10 +521,7 @@ TEST_F(RecoveryAfterAnEnd, TheWindowGoneWithABoxOpenEndsCleanlyWithTheCopyWritte
     xcb_destroy_window(x.get(), window);
     xcb_flush(x.get());
     EXPECT_EQ(child.WaitForExit(kWaitMs), 0);
-    ASSERT_EQ(Copies().size(), 1u);
-    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pilot.txt"), "Kai");
-    EXPECT_EQ(fixtures::ReadFile(Copies().front() + "/pic/red.png"),
-              fixtures::ReadFile(folder / "red.png"));
+    ASSERT_NO_FATAL_FAILURE(ExpectOneCopyOfTheChildsPilot());
     std::filesystem::remove_all(fixtures::FromUtf8(Copies().front()));
   }
 }
