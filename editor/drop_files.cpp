@@ -17,7 +17,7 @@ namespace {
 
 // Folder and name of a code page 932 path with '/' between folders ('/' is never a trail byte).
 bool HasExtension(const std::string& name, std::initializer_list<const char*> extensions) {
-  std::string lower = FoldAsciiCase(name);
+  std::string lower = FoldNameCase(name);
   for (const char* extension : extensions) {
     std::string suffix = std::string(".") + extension;
     if (lower.size() > suffix.size() && lower.ends_with(suffix)) return true;

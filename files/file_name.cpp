@@ -86,7 +86,7 @@ std::string FoldedUtf8(std::string_view utf8) {
 }  // namespace
 
 bool IsWindowsDeviceName(const std::string& name) {
-  std::string base = FoldAsciiCase(name.substr(0, name.find('.')));
+  std::string base = FoldNameCase(name.substr(0, name.find('.')));
   while (!base.empty() && base.back() == ' ') base.pop_back();
   if (base == "con" || base == "prn" || base == "aux" || base == "nul" || base == "conin$" ||
       base == "conout$")
@@ -117,7 +117,7 @@ NameFault FaultOfName(const std::string& name) {
 
 bool IsPortableFileName(const std::string& name) { return FaultOfName(name) == NameFault::None; }
 
-std::string FoldAsciiCase(const std::string& name) {
+std::string FoldNameCase(const std::string& name) {
   // Most names are plain ASCII, which no conversion changes.
   if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; }))
     return FoldedBytes(name);

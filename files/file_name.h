@@ -32,4 +32,4 @@ bool IsWindowsDeviceName(const std::string& name);
 // full-width, Greek, Cyrillic letters and Roman numerals. Bytes that are no code page 932 text
 // get their single-byte ASCII letters folded alone (a trail byte may look like a letter: "ア"
 // is 0x83 0x41).
-std::string FoldAsciiCase(const std::string& name);
+std::string FoldNameCase(const std::string& name);

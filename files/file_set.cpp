@@ -180,15 +180,14 @@ void FileSet::AddCaseTwins() {
     if (!used) continue;
     auto& names = byFolder[static_cast<int>(f)];
     for (const std::string& name : ops_.ListFolder(*folders_[f].handle)) {
-      if (!IsTemporaryName(name) && name != kJournalName)
-        names[FoldAsciiCase(name)].push_back(name);
+      if (!IsTemporaryName(name) && name != kJournalName) names[FoldNameCase(name)].push_back(name);
     }
   }
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
     const Entry entry = entries_[i];  // a copy: Add may move the vector
     auto& names = byFolder[entry.folder];
-    auto found = names.find(FoldAsciiCase(entry.name));
+    auto found = names.find(FoldNameCase(entry.name));
     if (found == names.end()) continue;
     for (const std::string& twin : found->second) {
       if (twin == entry.name) continue;

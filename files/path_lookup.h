@@ -15,7 +15,7 @@ class PathLookup {
   // The path of the file that path (code page 932) names on a system that ignores letter
   // case. path itself when it names something exactly; otherwise each folder and the
   // file name are looked up in turn: an exact name wins, else the entries equal to it ignoring
-  // letter case (FoldAsciiCase), the first of them in byte order. path unchanged when some part
+  // letter case (FoldNameCase), the first of them in byte order. path unchanged when some part
   // matches nothing (the open that follows then fails as for any missing file).
   std::string Find(const std::string& path);
 

@@ -31,7 +31,7 @@ void AddSlotFiles(const std::vector<SlotContent>& entries, int folder, const std
   // Slots sharing a name hold equal bytes (checked before), so one copy serves them all.
   std::set<std::string> added;
   for (const SlotContent& entry : entries) {
-    if (!entry.fileData || !added.insert(FoldAsciiCase(entry.fileName)).second) continue;
+    if (!entry.fileData || !added.insert(FoldNameCase(entry.fileName)).second) continue;
     files.Write(folder, entry.fileName, JoinPath(subfolder, entry.fileName), entry.fileData.get(),
                 entry.fileSize, entry.fileMode);
   }
@@ -77,11 +77,11 @@ std::optional<SaveResult> RefusalOf(const PilotSnapshot& pilot) {
 // (a pilot made on Windows holds "PIC" where the script says "pic"), else name. Writing there
 // leaves no case-only twin of a folder, as the open reads either.
 std::string StoredName(FolderOps& ops, const FolderHandle& folder, const std::string& name) {
-  const std::string folded = FoldAsciiCase(name);
+  const std::string folded = FoldNameCase(name);
   std::string found;
   for (const std::string& entry : ops.ListFolder(folder)) {
     if (entry == name) return name;
-    if (FoldAsciiCase(entry) == folded && (found.empty() || entry < found)) found = entry;
+    if (FoldNameCase(entry) == folded && (found.empty() || entry < found)) found = entry;
   }
   return found.empty() ? name : found;
 }

@@ -29,7 +29,7 @@ void AddConflictingNames(const std::vector<SlotContent>& entries, bool picture,
   for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
     const SlotContent& entry = entries[static_cast<size_t>(i)];
     if (!entry.fileData) continue;
-    auto [it, added] = byName.emplace(FoldAsciiCase(entry.fileName), &entry);
+    auto [it, added] = byName.emplace(FoldNameCase(entry.fileName), &entry);
     if (added) continue;
     const SlotContent& other = *it->second;
     if (other.fileSize != entry.fileSize ||

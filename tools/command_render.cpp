@@ -46,7 +46,7 @@ std::optional<int> Number(const char* text, int low, int high) {
 }
 
 bool EndsWithPng(const std::string& path) {
-  return path.size() >= 4 && FoldAsciiCase(path.substr(path.size() - 4)) == ".png";
+  return path.size() >= 4 && FoldNameCase(path.substr(path.size() - 4)) == ".png";
 }
 
 // Frames in which animation shows a step: a step of display time N >= 1 shows in N frames,

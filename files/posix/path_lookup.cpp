@@ -30,10 +30,10 @@ std::string Join(const std::string& folder, std::string_view name) {
 std::optional<std::string> FoldedKey(std::string_view native) {
   bool ascii = true;
   for (char c : native) ascii &= static_cast<unsigned char>(c) < 0x80 && c != '\\';
-  if (ascii) return FoldAsciiCase(std::string(native));
+  if (ascii) return FoldNameCase(std::string(native));
   auto name = cp932::FromNativePath(native);
   if (!name) return std::nullopt;
-  return FoldAsciiCase(*name);
+  return FoldNameCase(*name);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ void ExpectLookup(const std::string& relative) {
       for (const auto& entry : fs::directory_iterator(folder.empty() ? "/" : folder)) {
         const std::string name = entry.path().filename().string();
         const auto name932 = cp932::FromNativePath(name);
-        if (name932 && FoldAsciiCase(*name932) == FoldAsciiCase(askedParts[i]))
+        if (name932 && FoldNameCase(*name932) == FoldNameCase(askedParts[i]))
           FUZZ_EXPECT(foundPart <= name, "the first case twin in byte order");
       }
     }
@@ -129,7 +129,7 @@ void ExpectLookup(const std::string& relative) {
 
 void ExpectNameRule(const std::string& name) {
   const bool portable = IsPortableFileName(name);
-  FUZZ_EXPECT(portable == IsPortableFileName(FoldAsciiCase(name)),
+  FUZZ_EXPECT(portable == IsPortableFileName(FoldNameCase(name)),
               "case twins are both portable or neither");
   if (!portable) return;
   FUZZ_EXPECT(Parts(name).size() == 1 && Parts(name)[0] == name, "one name, no folders");

@@ -50,11 +50,11 @@ TEST(NameRules, LeadBytesAtTheEdgesKeepTheirTrailBytesInEveryRule) {
     }
 
     // The fold lowers the single-byte letter, never the trail byte.
-    const std::string folded = FoldAsciiCase(name);
+    const std::string folded = FoldNameCase(name);
     ASSERT_EQ(folded.size(), name.size());
     EXPECT_EQ(folded[0], 'x');
     EXPECT_EQ(static_cast<unsigned char>(folded[2]), c.trail);
-    EXPECT_EQ(FoldAsciiCase(folded), folded);
+    EXPECT_EQ(FoldNameCase(folded), folded);
 
     // Portable exactly when defined, and then said to be bytes that are no text.
     EXPECT_EQ(IsPortableFileName(name), c.defined);
@@ -103,7 +103,7 @@ TEST(NameRules, TheFoldAgreesWithTheSystemsUpperCaseOverAllOfCodePage932) {
     if (!utf8 || utf8->empty()) return;
     ++characters;
     const char32_t upper = SystemUpper(OnlyCodePoint(*utf8));
-    const std::string fold = FoldAsciiCase(bytes);
+    const std::string fold = FoldNameCase(bytes);
     auto [byFold, newFold] = upperOfFold.emplace(fold, upper);
     auto [byUpper, newUpper] = foldOfUpper.emplace(upper, fold);
     EXPECT_EQ(byFold->second, upper) << *utf8 << " folds as another letter";
@@ -118,7 +118,7 @@ TEST(NameRules, TheFoldAgreesWithTheSystemsUpperCaseOverAllOfCodePage932) {
   // Kanji, kana, symbols, user-defined characters: the whole code page was seen.
   EXPECT_GT(characters, 9000);
   // Letters with a case: ASCII, full-width, Greek, Cyrillic, Roman numerals.
-  EXPECT_EQ(FoldAsciiCase(cp932::Literal("ＡΑЁⅩ")), cp932::Literal("ａαёⅹ"));
+  EXPECT_EQ(FoldNameCase(cp932::Literal("ＡΑЁⅩ")), cp932::Literal("ａαёⅹ"));
 }
 
 }  // namespace
