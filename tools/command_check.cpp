@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_set.h"
 #include "files/path.h"
 #include "pilot/pilot_folder.h"
 #include "platform/cp932.h"
@@ -72,7 +73,7 @@ ExitStatus RunCheck(int argc, char** argv) {
     }
     check.Finish();
     if (const std::string note = session.JournalNote(); !note.empty())
-      check.problems.push_back({CheckKind::SaveInterrupted, 0, 0, -1, ".pilot-save.journal", note});
+      check.problems.push_back({CheckKind::SaveInterrupted, 0, 0, -1, FileSet::kJournalName, note});
     for (const CheckProblem& p : check.problems)
       if (IsError(p.kind)) status = Worst(status, ExitStatus::Failed);
     checked.push_back({target.shown, std::move(check.problems)});
